@@ -91,4 +91,20 @@ QIcon toolbarIcon(int index) {
   return QIcon(new PictureEngine(file.readAll(), index != 1));
 }
 
+QIcon programIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 64}) {
+    // Bare pixels, as the build rendered them: a PNG would load every image-format plugin.
+    QFile file(QStringLiteral(":/icons/program/%1.rgba").arg(size));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != qsizetype{size} * size * 4) continue;
+    const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
+                       QImage::Format_RGBA8888_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+  }
+  // Not built in (a damaged build): the picture itself, drawn when asked for.
+  return icon.isNull() ? toolbarIcon(1) : icon;
+}
+
 }  // namespace tessaron::qt

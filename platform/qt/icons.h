@@ -12,4 +12,9 @@ namespace tessaron::qt {
 // Toolbar picture `index` (1-based, as the toolbar's picture list numbers them); 1 is the
 // program's icon. An unknown index gives an empty icon.
 QIcon toolbarIcon(int index);
+
+// The program's icon for its windows, in the sizes a window system takes (16, 32 and
+// 64 px): the same picture as toolbarIcon(1), rendered when the program was built, so that
+// no window waits for it to be drawn.
+QIcon programIcon();
 }  // namespace tessaron::qt

@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName("Tessaron");
   QGuiApplication::setDesktopFileName("org.tessaron.Tessaron");
   // Help, prompts and messages carry the clock's icon, not the toolkit's.
-  QApplication::setWindowIcon(tessaron::qt::toolbarIcon(1));
+  QApplication::setWindowIcon(tessaron::qt::programIcon());
 
   QApplication::setStyle(new ClockStyle);
   mark("application");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -77,16 +78,36 @@ TEST(ToolbarIcons, ScaleTwoDrawsEveryPictureAtTwiceThePixels) {
 }
 
 // The window system takes the program's icon in the sizes it is offered: the small ones a
-// taskbar shows, each drawn whole, and none so large that drawing it needs worker threads.
+// taskbar shows, each the program's picture drawn whole at that size (ready drawn when the
+// program was built), and none so large that drawing it needs worker threads.
 TEST(ToolbarIcons, TheProgramIconIsOfferedInTheSizesTaskbarsShow) {
-  const QIcon icon = toolbarIcon(1);
+  for (int size : {16, 32, 64}) {
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/icons/program/%1.rgba").arg(size))) << size;
+  }
+  const QIcon icon = programIcon();
   const QList<QSize> sizes = icon.availableSizes();
   EXPECT_TRUE(sizes.contains(QSize(16, 16)));
   EXPECT_TRUE(sizes.contains(QSize(32, 32)));
   for (const QSize& size : sizes) {
     SCOPED_TRACE(size.width());
     EXPECT_LE(size.width(), 64);
-    EXPECT_EQ(icon.pixmap(size, 1.0).size(), size);
+    const QImage offered =
+        icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(offered.size(), size);
+    const QImage drawn =
+        toolbarIcon(1).pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) {
+        const QColor a = offered.pixelColor(x, y);
+        const QColor b = drawn.pixelColor(x, y);
+        if (std::abs(a.alpha() - b.alpha()) > 2 || std::abs(a.red() - b.red()) > 2 ||
+            std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2) {
+          ++differing;
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0);
     EXPECT_GE(contrastingShare(icon, size.width(), QColor(0xef, 0xef, 0xef)), 0.15);
   }
 }
