@@ -81,12 +81,15 @@ drain_events() {
 # Waits for a MapNotify of a top-level window titled $1 after now; prints the
 # time it arrived (EPOCHREALTIME, seconds with microseconds).
 wait_for_map() {
-  local title=$1 deadline line stamp win left
+  local title=$1 deadline line stamp win left fraction
   deadline=$((${EPOCHREALTIME/./} + 20000000))
   while :; do
+    # No subshell per line: a fork for each of the events before the map would delay the
+    # stamp by as much as the program's own start-up differs.
     left=$(((deadline - ${EPOCHREALTIME/./}) / 1000))
     ((left > 0)) || return 1
-    read -r -t "$((left / 1000)).$(printf '%03d' $((left % 1000)))" -u "$events" line || return 1
+    printf -v fraction '%03d' $((left % 1000))
+    read -r -t "$((left / 1000)).$fraction" -u "$events" line || return 1
     [[ $line == MapNotify* ]] || continue
     stamp=$EPOCHREALTIME
     # The next line names the window: "event 0x.., window 0x.., override NO"
