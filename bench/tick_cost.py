@@ -33,7 +33,10 @@ from desktop import (Xvfb, program_folder, start, start_program, stop_process,  
                      wait_for_window, wait_until, xdotool)
 
 SECONDS_SHOWN = '255,0,16777215,#FALSE#,#TRUE#,#FALSE#,#FALSE#,1500,1500,"smallworld.wav",#FALSE#\r\n'
-SECONDS_HIDDEN = SECONDS_SHOWN.replace("#FALSE#,#TRUE#", "#FALSE#,#FALSE#", 1)
+# Beside the other, not over it: with no window manager the one mapped last would hide the
+# other's drawing, and a hidden repaint reports no damage.
+SECONDS_HIDDEN = SECONDS_SHOWN.replace("#FALSE#,#TRUE#", "#FALSE#,#FALSE#", 1).replace(
+    ",1500,1500,", ",1500,9000,", 1)
 
 # name -> (wake-ups a minute at most, CPU at most this times the minimal clock's)
 AIMS = {"tessaron": (61, 0.68), "tessaron_nosec": (2, 0.05)}
