@@ -23,7 +23,10 @@ namespace {
 // memory for nothing.
 class PictureEngine : public QIconEngine {
  public:
-  PictureEngine(QByteArray svg, bool keep) : svg_(std::move(svg)), keep_(keep) {}
+  // `ready`: pictures already drawn at their own sizes, handed out as they are. None of
+  // them goes through Qt's pixmap cache, whose sweep would wake the clock once more.
+  PictureEngine(QByteArray svg, bool keep, QList<QPixmap> ready = {})
+      : svg_(std::move(svg)), keep_(keep), ready_(std::move(ready)) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
     const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
@@ -36,7 +39,7 @@ class PictureEngine : public QIconEngine {
     return rendered(size, mode);
   }
 
-  QIconEngine* clone() const override { return new PictureEngine(svg_, keep_); }
+  QIconEngine* clone() const override { return new PictureEngine(svg_, keep_, ready_); }
 
   // The sizes a window manager gets the program's icon in: the window system's own choice
   // for a scalable icon, less its 128 px, whose drawing starts a pool of threads in a clock
@@ -48,6 +51,7 @@ class PictureEngine : public QIconEngine {
  private:
   QByteArray svg_;
   bool keep_;
+  QList<QPixmap> ready_;
   struct Key {
     QSize size;
     QIcon::Mode mode;
@@ -57,6 +61,11 @@ class PictureEngine : public QIconEngine {
   std::vector<std::pair<Key, QPixmap>> rendered_;  // a few sizes and modes at most
 
   QPixmap rendered(const QSize& size, QIcon::Mode mode) {
+    if (mode == QIcon::Normal) {
+      for (const QPixmap& picture : ready_) {
+        if (picture.size() == size) return picture;
+      }
+    }
     const QPalette palette = QGuiApplication::palette();
     const QColor ink = palette.color(
         mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
@@ -80,19 +89,26 @@ class PictureEngine : public QIconEngine {
   }
 };
 
+// The picture list's key, in lower case, names the picture's file; empty for an unknown
+// index.
+QByteArray pictureFile(int index) {
+  if (index < 1 || index > static_cast<int>(kImageKeys.size())) return {};
+  const QString key = QString::fromLatin1(kImageKeys[static_cast<std::size_t>(index - 1)]);
+  QFile file(QStringLiteral(":/icons/%1.svg").arg(key.toLower()));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
 }  // namespace
 
 QIcon toolbarIcon(int index) {
-  // The picture list's key, in lower case, names the picture's file.
-  if (index < 1 || index > static_cast<int>(kImageKeys.size())) return QIcon();
-  const QString key = QString::fromLatin1(kImageKeys[static_cast<std::size_t>(index - 1)]);
-  QFile file(QStringLiteral(":/icons/%1.svg").arg(key.toLower()));
-  if (!file.open(QIODevice::ReadOnly)) return QIcon();
-  return QIcon(new PictureEngine(file.readAll(), index != 1));
+  QByteArray svg = pictureFile(index);
+  if (svg.isEmpty()) return QIcon();
+  return QIcon(new PictureEngine(std::move(svg), index != 1));
 }
 
 QIcon programIcon() {
-  QIcon icon;
+  QList<QPixmap> ready;
   for (int size : {16, 32, 64}) {
     // Bare pixels, as the build rendered them: a PNG would load every image-format plugin.
     QFile file(QStringLiteral(":/icons/program/%1.rgba").arg(size));
@@ -101,10 +117,10 @@ QIcon programIcon() {
     if (pixels.size() != qsizetype{size} * size * 4) continue;
     const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
                        QImage::Format_RGBA8888_Premultiplied);
-    icon.addPixmap(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    ready.append(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
   }
-  // Not built in (a damaged build): the picture itself, drawn when asked for.
-  return icon.isNull() ? toolbarIcon(1) : icon;
+  // Any other size, or one the build did not leave, is drawn from the picture when asked for.
+  return QIcon(new PictureEngine(pictureFile(1), false, std::move(ready)));
 }
 
 }  // namespace tessaron::qt
