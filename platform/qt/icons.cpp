@@ -19,8 +19,8 @@ namespace {
 
 // Rendered once for each size, mode and ink (the palette's text colour), then kept: the
 // toolbar repaints its pictures far more often than their look changes. The program's icon
-// is not kept: the window system takes it once per window, in sizes that would stay in
-// memory for nothing.
+// keeps only the sizes the build drew for it: the window system takes it once per window,
+// and any other size drawn for it would stay in memory for nothing.
 class PictureEngine : public QIconEngine {
  public:
   // `ready`: pictures already drawn at their own sizes, handed out as they are. None of
