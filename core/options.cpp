@@ -235,6 +235,10 @@ void Tessaron::fitZoom(bool keepInside) {
   commands_->setEnabled(Command::ZoomIn, larger != shownZoom_ && fits(larger));
   // At the normal size the arrangements' own rules place the window.
   if (!keepInside || shownZoom_ == kNormalZoom) return;
+  placeWithin(area);
+}
+
+void Tessaron::placeWithin(const ScreenArea& area) {
   const WindowSize size = platform_.windowSizeAt(shownZoom_);
   const Twips L = platform_.windowLeft(), T = platform_.windowTop();
   const Twips left = std::max(area.left, std::min(L, area.left + area.width - size.width));
@@ -262,12 +266,70 @@ std::string Tessaron::autostartPath() const {
   return autostartFolder_.empty() ? "" : autostartFolder_ + kAutostartFileName;
 }
 
+namespace {
+
+// The entry in the autostart folder now: none, the clock's own, or another's.
+struct FoundEntry {
+  bool present = false;
+  AutostartEntry entry;
+};
+
+FoundEntry findAutostartEntry(Platform& platform, const std::string& path,
+                              const std::string& startCommand) {
+  const FileRead file = platform.readFile(path, kMaxAutostartEntryBytes);
+  if (file.status == FileRead::Status::Missing) return {};
+  // One that cannot be read is not known to be the clock's: it is treated as the user's.
+  if (file.status == FileRead::Status::Failed) return {true, {}};
+  return {true, readAutostartEntry(file.contents, startCommand)};
+}
+
+}  // namespace
+
+bool Tessaron::startsAtLogin() {
+  return findAutostartEntry(platform_, autostartPath(), startCommand_).entry.starts;
+}
+
 void Tessaron::StartAtLogin_Click() {
   const std::string path = autostartPath();
   if (path.empty()) return;
   const bool on = !commands_->checked(Command::StartAtLogin);
-  const auto error = on ? platform_.writeFileReplacing(path, formatAutostartEntry(startCommand_))
-                        : platform_.removeFile(path);
+  // Read at the click: the user may have written, changed or removed it while the clock ran.
+  const FoundEntry found = findAutostartEntry(platform_, path, startCommand_);
+  if (found.entry.starts != on && found.present && !found.entry.ours) {
+    // Another's entry is never replaced or removed unasked.
+    const bool yes =
+        on ? platform_.askQuestion(
+                 // TRANSLATORS: %1 is the desktop's autostart file.
+                 i18n("%1 holds a login entry that the clock did not write. Replace it with "
+                      "the clock's own?",
+                      path),
+                 Caption, i18nc("Start at Login question", "Replace"),
+                 i18nc("Start at Login question", "Keep"))
+           : platform_.askQuestion(
+                 // TRANSLATORS: %1 is the desktop's autostart file.
+                 i18n("The clock starts at login from %1, an entry that the clock did not "
+                      "write. Remove it?",
+                      path),
+                 Caption, i18nc("Start at Login question", "Remove"),
+                 i18nc("Start at Login question", "Keep"));
+    if (!yes) {
+      commands_->setChecked(Command::StartAtLogin, found.entry.starts);
+      return;
+    }
+  }
+  std::optional<std::string> error;
+  if (found.entry.starts != on) {
+    const auto entry = formatAutostartEntry(startCommand_);
+    if (on && !entry) {
+      // TRANSLATORS: %1 is the program's file.
+      platform_.messageBox(i18n("The clock could not be set to start at login: the desktop "
+                                "cannot start a program named %1.",
+                                startCommand_),
+                           MessageStyle::Exclamation, Caption);
+      return;
+    }
+    error = on ? platform_.writeFileReplacing(path, *entry) : platform_.removeFile(path);
+  }
   if (error) {
     // TRANSLATORS: %1 is the desktop's autostart file, %2 the system's reason.
     platform_.messageBox(

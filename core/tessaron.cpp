@@ -122,11 +122,11 @@ void Tessaron::loadWindow() {
   Vertical_Click();
   keepWindowOnScreen();
   fitZoom(true);
-  // The entry may have been made or removed while the clock was closed.
+  // The entry may have been made, changed or removed while the clock was closed.
   if (autostartPath().empty()) {
     commands_->setEnabled(Command::StartAtLogin, false);
   } else {
-    commands_->setChecked(Command::StartAtLogin, platform_.isOrdinaryFile(autostartPath()));
+    commands_->setChecked(Command::StartAtLogin, startsAtLogin());
   }
 
   BackgroundColor = platform_.windowBackgroundColour();
@@ -170,6 +170,10 @@ void Tessaron::keepWindowOnScreen() {
 
 void Tessaron::windowShown() { fitZoom(true); }
 void Tessaron::screenChanged() { fitZoom(false); }
+void Tessaron::screenResized() {
+  fitZoom(false);
+  placeWithin(platform_.windowWorkArea());
+}
 
 void Tessaron::Form_Terminate() { music_->StopMusic(platform_, AppFolder); }
 

@@ -31,6 +31,7 @@ class FakePlatform : public Platform {
   double left = 0, top = 0, width = 4956, height = 2000;
   Colour background = kButtonFace;
   std::deque<std::optional<Colour>> colourAnswers;  // nothing queued: the user cancels
+  std::deque<bool> questionAnswers;                 // nothing queued: the user closes the box
   std::deque<std::string> inputAnswers;
   std::map<std::string, std::string> files;
   std::vector<ScreenArea> extraScreens;           // empty: one screen of screenW x screenH
@@ -124,6 +125,15 @@ class FakePlatform : public Platform {
   void messageBox(const std::string& text, MessageStyle style, const std::string& title) override {
     calls.push_back("messageBox " + std::to_string(static_cast<int>(style)) + " " + title + "|" +
                     text);
+  }
+
+  bool askQuestion(const std::string& text, const std::string& title, const std::string& yes,
+                   const std::string& no) override {
+    calls.push_back("askQuestion " + title + "|" + text + "|" + yes + "|" + no);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
   }
 
   // What a screen reader was told, in order; kept apart from `calls`, which it never changes.

@@ -228,6 +228,41 @@ TEST_F(ScreenFit, AWindowMovedToASmallerScreenShrinksAndGrowsBack) {
   EXPECT_EQ(platform.files[kView], "zoom=400\n");
 }
 
+// A screen that shrinks under the window (a new resolution) leaves none of it off the
+// screen, at any zoom: the same placing as a zoom step's.
+TEST_F(ScreenFit, AScreenThatShrinksKeepsTheWindowWhollyOnIt) {
+  struct Case {
+    const char* name;
+    const char* view;
+    double left, top;  // pixels, before the change
+  };
+  const Case cases[] = {
+      {"normal size, its last dots cut", "zoom=100\n", 200, 100},
+      {"a saved place far out", "zoom=100\n", 1600, 900},
+      {"zoomed", "zoom=200\n", 700, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.extraScreens.clear();
+    platform.workArea.reset();
+    platform.screenW = 1920 * kPx;
+    platform.screenH = 1200 * kPx;
+    platform.files[kView] = c.view;
+    Tessaron core(platform);
+    core.Form_Load();
+    platform.left = c.left * kPx;
+    platform.top = c.top * kPx;
+    platform.screenW = 800 * kPx;
+    platform.screenH = 600 * kPx;
+    core.screenResized();
+    const WindowSize size = platform.windowSizeAt(core.zoom());
+    EXPECT_GE(platform.left, 0);
+    EXPECT_GE(platform.top, 0);
+    EXPECT_LE(platform.left + size.width.count(), 800 * kPx);
+    EXPECT_LE(platform.top + size.height.count(), 600 * kPx);
+  }
+}
+
 // Showing the seconds widens the window: a zoom that no longer fits steps down, and comes
 // back when they are hidden.
 TEST_F(ScreenFit, SecondsThatNoLongerFitStepTheZoomDown) {

@@ -259,12 +259,17 @@ void MainWindow::watchScreen(QScreen* screen) {
   disconnect(screenArea_);
   if (screen != nullptr) {
     screenArea_ =
-        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::screenChanged);
+        connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::screenResized);
   }
 }
 
 void MainWindow::screenChanged() {
   core_.screenChanged();
+  sync();
+}
+
+void MainWindow::screenResized() {
+  core_.screenResized();
   sync();
 }
 
@@ -293,6 +298,7 @@ void MainWindow::showEvent(QShowEvent* event) {
       screenWatched_ = true;
       connect(w, &QWindow::screenChanged, this, [this](QScreen* screen) {
         watchScreen(screen);
+        // Dragged there by the user: the zoom fits it, and the place is the user's.
         screenChanged();
       });
       watchScreen(w->screen());

@@ -88,6 +88,7 @@ class MainWindow : public QWidget {
   // Tells the core of a new screen, or a change of its free area, and follows what it decides.
   void watchScreen(QScreen* screen);
   void screenChanged();
+  void screenResized();
   QMetaObject::Connection screenArea_;
   bool screenWatched_ = false;
   // `unzoomedPixels` of the window as it is stand for `designPixels` of the design.

@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -282,6 +283,20 @@ void QtPlatform::messageBox(const std::string& text, MessageStyle style, const s
   box.exec();
 }
 
+bool QtPlatform::askQuestion(const std::string& text, const std::string& title,
+                             const std::string& yes, const std::string& no) {
+  QMessageBox box(QMessageBox::Question,
+                  title.empty() ? qi18n("Tessa") : QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::NoButton, owner());
+  QPushButton* yesButton = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
+  QPushButton* noButton = box.addButton(QString::fromStdString(no), QMessageBox::RejectRole);
+  // Enter keeps what is there: the safe answer is the one a stray key gives.
+  box.setDefaultButton(noButton);
+  box.setEscapeButton(noButton);
+  box.exec();
+  return box.clickedButton() == yesButton;
+}
+
 SoundPlayer& QtPlatform::sound() {
   if (!sound_) sound_ = std::make_unique<SoundPlayer>(soundProgram_);
   return *sound_;
@@ -427,9 +442,7 @@ ZoneCatalogueSource QtPlatform::readZoneCatalogue(UtcTime now) {
   return tzdb::readCatalogue(zoneinfoDir_, now, systemZoneId(), localtimePath_);
 }
 
-ZoneCatalogueSource QtPlatform::findZoneCatalogue() {
-  return tzdb::findCatalogue(zoneinfoDir_);
-}
+ZoneCatalogueSource QtPlatform::findZoneCatalogue() { return tzdb::findCatalogue(zoneinfoDir_); }
 
 ZoneYear QtPlatform::readZoneYear(const std::string& zoneId, int year) {
   return tzdb::readZoneYear(zoneinfoDir_, zoneId, year);

@@ -80,6 +80,8 @@ class QtPlatform : public Platform {
   std::string inputBox(const std::string& message, const std::string& title,
                        const std::string& defaultText, Twips left, Twips top) override;
   void messageBox(const std::string& text, MessageStyle style, const std::string& title) override;
+  bool askQuestion(const std::string& text, const std::string& title, const std::string& yes,
+                   const std::string& no) override;
   void announce(const std::string& text) override;
   // Sound requests made while held wait, in order, for the release: start-up holds them
   // so that the sound helper starts after the first frame, not beside it.

@@ -118,6 +118,33 @@ double inkArea(const QImage& image, const QRect& box, const QColor& ink, const Q
   return area;
 }
 
+// The screen shrinking under the window (a new resolution) as Qt reports it: the window moves
+// wholly onto what is left, within the second.
+TEST(Screen, AScreenThatShrinksUnderTheWindowLeavesItWhollyOnScreen) {
+  ScriptedWindow w;
+  ASSERT_TRUE(
+      waitUntil([&] { return w.window.windowHandle() != nullptr && w.window.isVisible(); }));
+  w.platform.setWindowLeft(toTwips(700));
+  w.platform.setWindowTop(toTwips(500));
+  w.window.sync();
+  ASSERT_TRUE(waitUntil([&] { return w.window.frameGeometry().topLeft() == QPoint(700, 500); }));
+  QScreen* screen = w.window.screen();
+  ASSERT_NE(screen, nullptr);
+  const int right = 800, bottom = 600;
+  w.platform.workArea = ScreenArea{0_tw, 0_tw, toTwips(right), toTwips(bottom)};
+  // Told until it is heard: the window watches its screen once it has been framed.
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        emit screen->availableGeometryChanged(QRect(0, 0, right, bottom));
+        const QRect frame = w.window.frameGeometry();
+        return frame.left() >= 0 && frame.top() >= 0 && frame.right() < right &&
+               frame.bottom() < bottom;
+      },
+      1000))
+      << w.window.frameGeometry().x() << "," << w.window.frameGeometry().y() << " "
+      << w.window.frameGeometry().width() << "x" << w.window.frameGeometry().height();
+}
+
 TEST(Screen, EachDotIsACircleOfItsBoxsSmallerSideCentredInIt) {
   for (const Command layout : {Command::Seconds, Command::Vertical}) {
     ScriptedWindow w;

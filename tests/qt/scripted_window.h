@@ -37,7 +37,9 @@ class ScriptedClockPlatform : public SilentPlatform {
   std::optional<Colour> chosenColour;
   std::vector<std::string> messages;
   bool onX = true;  // false: a Wayland session, where no window can be kept above others
-  std::string autostartFolder;  // empty: one in `folder`
+  std::string autostartFolder;         // empty: one in `folder`
+  std::string startCommand;            // empty: the test program's own
+  std::optional<ScreenArea> workArea;  // unset: the real screen's
 
   void at(int hour, int minute, int second, int millisecond = 0) {
     nowMs =
@@ -59,12 +61,16 @@ class ScriptedClockPlatform : public SilentPlatform {
   }
   bool canKeepOnTop() override { return onX; }
   bool knowsWindowPosition() override { return onX; }
+  ScreenArea windowWorkArea() override {
+    return workArea ? *workArea : QtPlatform::windowWorkArea();
+  }
   ZoneTime localNow() override { return ZoneTime{std::chrono::seconds(nowMs / 1000)}; }
   ProgramInfo programInfo() override {
     ProgramInfo info = QtPlatform::programInfo();
     info.dataFolder = info.settingsFolder = info.userFolder = folder.path().toStdString();
     info.autostartFolder =
         autostartFolder.empty() ? folder.path().toStdString() + "/autostart" : autostartFolder;
+    if (!startCommand.empty()) info.startCommand = startCommand;
     return info;
   }
   std::string inputBox(const std::string&, const std::string&, const std::string&, Twips,

@@ -67,9 +67,12 @@ class Tessaron {
   // The window was framed and placed on the desktop for the first time: the zoom shown
   // fits its screen, and a zoomed window stands wholly on it.
   void windowShown();
-  // The window's screen, that screen's free area or the window's frame changed: the zoom
-  // shown is again the largest step up to the chosen one that fits.
+  // The window was moved to another screen, or its frame or the font changed: the zoom shown
+  // is again the largest step up to the chosen one that fits.
   void screenChanged();
+  // The window's screen, or that screen's free area, changed size: the zoom fits again and
+  // the window stands wholly on what is left of it.
+  void screenResized();
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
   void Always_Click(), Music_Click(), Numbers_Click(), Seconds_Click(), On_Click(), Off_Click();
@@ -180,6 +183,7 @@ class Tessaron {
   // The sound service could not play the music: the switch falls back to off, with word why.
   void MusicUnplayable(const std::string& reason);
   void keepWindowOnScreen();
+  void placeWithin(const ScreenArea& area);  // moves the window wholly into `area`
   // Gives the window what the layout asks of it: size first, then place.
   void moveWindow(const WindowChange& change);
   void loadZoom();
@@ -188,6 +192,7 @@ class Tessaron {
   // moves a zoomed window that would reach past the screen's edges back onto it.
   void fitZoom(bool keepInside);
   std::string autostartPath() const;  // empty: the desktop has no autostart folder
+  bool startsAtLogin();               // an entry there starts this clock
   void showTime(const ClockReading& now);
   int drawnHourMinute_ = -1;   // hour * 60 + minute on the dots; -1 before the first
   Twips belowToolbar() const;  // where the zone selector and its label stand

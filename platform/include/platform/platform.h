@@ -306,6 +306,13 @@ class Platform {
   // An empty title shows the application's title.
   virtual void messageBox(const std::string& text, MessageStyle style,
                           const std::string& title) = 0;
+  // Asks `text` with two answers, `yes` first; true for `yes`. Closing the box answers
+  // `no`, so a desktop that cannot ask keeps things as they are.
+  virtual bool askQuestion(const std::string& text, const std::string& title,
+                           const std::string& yes, const std::string& no) {
+    (void)text, (void)title, (void)yes, (void)no;
+    return false;
+  }
   // Says `text` through the desktop's screen reader, if one runs, without a window or a
   // change of focus: the word after a command whose effect is only seen.
   virtual void announce(const std::string& text) { (void)text; }
