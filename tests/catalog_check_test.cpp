@@ -5,45 +5,31 @@
 
 #include "i18n/catalog_check.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <libintl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "i18n/i18n.h"
-
-// glibc's count of loaded catalogs: bumped, gettext forgets the translations it looked up.
-extern "C" int _nl_msg_cat_cntr;
+#include "tests/in_language.h"
+#include "tests/mo_hash.h"
 
 namespace tessaron::catalog_check_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// gettext's hash of a text (hashpjw), by which msgfmt fills the hash table.
-std::uint32_t hashOf(const std::string& text) {
-  std::uint64_t h = 0;
-  for (unsigned char c : text) {
-    h = (h << 4) + c;
-    const std::uint64_t g = h & (~std::uint64_t{0} << 28);
-    if (g != 0) h ^= (g >> 24) ^ g;
-  }
-  return static_cast<std::uint32_t>(h);
-}
+using test::InLanguage;
 
 std::uint32_t nextPrime(std::uint32_t n) {
   for (;; ++n) {
@@ -61,7 +47,7 @@ std::string buildCatalog(std::map<std::string, std::string> texts, bool bigEndia
   std::vector<std::uint32_t> hash(hashSize, 0);
   std::uint32_t index = 0;
   for (const auto& [english, translated] : texts) {
-    const std::uint32_t h = hashOf(english);
+    const std::uint32_t h = test::moHash(english);
     std::uint32_t at = h % hashSize;
     const std::uint32_t step = 1 + h % (hashSize - 2);
     while (hash[at] != 0) at = (at + step) % hashSize;
@@ -225,38 +211,6 @@ TEST(CheckCatalogFile, NeverOpensWhatIsNotARegularFile) {
   EXPECT_EQ(checkCatalogFile(folder.put("ar", damaged)), CatalogFault::HashTableOutside);
 }
 
-// The process reads its catalogs from `folder` under LANGUAGE=`language` (C.UTF-8, which the
-// C library has built in) while it lives, and as before after.
-class InLanguage {
- public:
-  InLanguage(const std::string& folder, const char* language) {
-    if (const char* was = std::getenv("LANGUAGE")) hadLanguage_ = was;
-    messages_ = std::setlocale(LC_MESSAGES, nullptr);
-    boundTo_ = ::bindtextdomain(kTextDomain, nullptr);
-    std::setlocale(LC_MESSAGES, "C.UTF-8");
-    ::setenv("LANGUAGE", language, 1);
-    ::bindtextdomain(kTextDomain, folder.c_str());
-    ::bind_textdomain_codeset(kTextDomain, "UTF-8");
-    ++_nl_msg_cat_cntr;
-  }
-  ~InLanguage() {
-    if (hadLanguage_) {
-      ::setenv("LANGUAGE", hadLanguage_->c_str(), 1);
-    } else {
-      ::unsetenv("LANGUAGE");
-    }
-    std::setlocale(LC_MESSAGES, messages_.c_str());
-    ::bindtextdomain(kTextDomain, boundTo_.c_str());
-    ++_nl_msg_cat_cntr;
-  }
-  InLanguage(const InLanguage&) = delete;
-  InLanguage& operator=(const InLanguage&) = delete;
-
- private:
-  std::optional<std::string> hadLanguage_;
-  std::string messages_, boundTo_;
-};
-
 TEST(GettextLanguages, ListsTheNamesGettextTries) {
   struct Case {
     const char* name;
@@ -364,9 +318,8 @@ TEST(BindCatalogs, SkipsADamagedCatalogWithOneLineForTheNextLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    InLanguage language(locale.root(), c.language);
     testing::internal::CaptureStderr();
-    bindCatalogs(locale.root());
+    InLanguage language(locale.root(), c.language);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_STREQ(translate("Music on"), c.expected);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
@@ -374,10 +327,9 @@ TEST(BindCatalogs, SkipsADamagedCatalogWithOneLineForTheNextLanguage) {
   }
   {
     SCOPED_TRACE("good catalogs: LANGUAGE as the user set it, not a word");
-    InLanguage language(locale.root(), "fr:de_CH");
     locale.put("de", buildCatalog(kGerman));
     testing::internal::CaptureStderr();
-    bindCatalogs(locale.root());
+    InLanguage language(locale.root(), "fr:de_CH");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_STREQ(std::getenv("LANGUAGE"), "fr:de_CH");
   }

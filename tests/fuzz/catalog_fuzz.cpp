@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "i18n/catalog_check.h"
+#include "tests/mo_hash.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class Gettext {
   // binary search; `strings` when not found.
   std::uint32_t find(const std::string& key) const {
     if (hashSize_ > 2) {
-      const std::uint32_t h = hashOf(key);
+      const std::uint32_t h = tessaron::test::moHash(key);
       std::uint32_t at = h % hashSize_;
       const std::uint32_t step = 1 + h % (hashSize_ - 2);
       // Each entry is visited once at most before an empty one ends the search.
@@ -91,16 +92,6 @@ class Gettext {
     const std::size_t end = file_.find('\0', static_cast<std::size_t>(offset));
     require(end != std::string_view::npos && end <= offset + length);
     return std::string(file_.substr(static_cast<std::size_t>(offset), end - offset));
-  }
-
-  static std::uint32_t hashOf(const std::string& text) {
-    std::uint64_t h = 0;
-    for (unsigned char c : text) {
-      h = (h << 4) + c;
-      const std::uint64_t g = h & (~std::uint64_t{0} << 28);
-      if (g != 0) h ^= (g >> 24) ^ g;
-    }
-    return static_cast<std::uint32_t>(h);
   }
 
   std::string_view file_;
