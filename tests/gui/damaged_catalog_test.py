@@ -3,7 +3,7 @@
 build's locale folder, under LANGUAGE=de (C.UTF-8, so no locale is installed):
 
 - the hash table's size (bytes 20-23) set to ff ff ff 7f, the catalog cut in half, a FIFO
-  in its place, and a 9.4 MB catalog with every text 2,000 times over: `tessaron --help`
+  in its place, and a 10 MB catalog with every text 2,000 times over: `tessaron --help`
   ends within 2 s and the real window comes within 2 s, both in English (our words and
   Qt's own), with one line on stderr naming the catalog;
 - with LANGUAGE=de:fr the next language, French, is used instead;
@@ -93,7 +93,7 @@ DAMAGES = [
     ("hash-table size ff ff ff 7f", damage_hash_size),
     ("cut in half", damage_truncate),
     ("a FIFO", damage_fifo),
-    ("9.4 MB, every text 2,000 times over", damage_huge),
+    ("10 MB, every text 2,000 times over", damage_huge),
 ]
 
 
