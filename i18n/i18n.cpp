@@ -4,13 +4,46 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "i18n/catalog_check.h"
 
 namespace tessaron {
 
+namespace {
+
+// How often each of %1 ... %9 stands in a text ("%%" is a percent sign, not one).
+std::array<int, 9> placeholders(const char* text) {
+  std::array<int, 9> count{};
+  for (const char* c = std::strchr(text, '%'); c != nullptr; c = std::strchr(c + 1, '%')) {
+    if (c[1] == '%') {
+      ++c;
+    } else if (c[1] >= '1' && c[1] <= '9') {
+      ++count[static_cast<std::size_t>(c[1] - '1')];
+    }
+  }
+  return count;
+}
+
+// A translation that drops, adds or changes a placeholder would lose or repeat a value: the
+// English text is shown instead.
+const char* checked(const char* english, const char* translated) {
+  if (translated == english) return english;
+  if (std::strchr(english, '%') == nullptr && std::strchr(translated, '%') == nullptr) {
+    return translated;
+  }
+  return placeholders(english) == placeholders(translated) ? translated : english;
+}
+
+}  // namespace
+
 const char* translate(const char* english) {
   if (english == nullptr || *english == '\0') return english;
-  return ::dgettext(kTextDomain, english);
+  return checked(english, ::dgettext(kTextDomain, english));
 }
 
 const char* translate(const char* context, const char* english) {
@@ -18,7 +51,7 @@ const char* translate(const char* context, const char* english) {
   // gettext's own key for a text with a context: the context, EOT, the text.
   const std::string key = std::string(context) + '\004' + english;
   const char* found = ::dgettext(kTextDomain, key.c_str());
-  return found == key.c_str() ? english : found;
+  return found == key.c_str() ? english : checked(english, found);
 }
 
 std::string substitute(std::string_view format, std::initializer_list<std::string_view> args) {
@@ -100,8 +133,30 @@ std::string catalogLanguage() {
 }
 
 void bindCatalogs(const std::string& localeFolder) {
+  const auto pathOf = [&localeFolder](const std::string& language) {
+    return localeFolder + "/" + language + "/LC_MESSAGES/" + kTextDomain + ".mo";
+  };
+  const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+  const CatalogChoice choice = chooseCatalogs(
+      gettextLanguages(std::getenv("LANGUAGE"), messages != nullptr ? messages : "C"),
+      [&pathOf](const std::string& language) { return checkCatalogFile(pathOf(language)); });
+  if (!choice.refused.empty()) {
+    // gettext takes the list as it is; "C" ends it in English.
+    std::string list;
+    for (const std::string& language : choice.languages) list += language + ":";
+    list += "C";
+    ::setenv("LANGUAGE", list.c_str(), 1);
+  }
   ::bindtextdomain(kTextDomain, localeFolder.c_str());
   ::bind_textdomain_codeset(kTextDomain, "UTF-8");
+  // In the language the clock now speaks.
+  for (const auto& [language, fault] : choice.refused) {
+    const std::string_view reason = translate(catalogFaultReason(fault));
+    // TRANSLATORS: a line on the terminal at start: %1 is the path of a damaged translation
+    // file (its language is skipped), %2 why, e.g. "it is larger than 4 MiB".
+    const std::string line = i18n("%1 is not used: %2.", pathOf(language), reason);
+    std::fprintf(stderr, "tessaron: %s\n", line.c_str());
+  }
 }
 
 std::string startTranslations(const char* installedFromProgram) {

@@ -11,3 +11,10 @@ add_test(NAME gui_translated
   COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/gui/translated_window_test.py
     $<TARGET_FILE_DIR:tessaron>)
 set_tests_properties(gui_translated PROPERTIES TIMEOUT 180 LABELS gui)
+
+# Damaged German catalogs in a copy of the locale folder: the clock starts at once, in English
+# or the next language, Qt's own words with it.
+add_test(NAME gui_damaged_catalogs
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/gui/damaged_catalog_test.py
+    $<TARGET_FILE_DIR:tessaron>)
+set_tests_properties(gui_damaged_catalogs PROPERTIES TIMEOUT 180 LABELS gui)

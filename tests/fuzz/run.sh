@@ -3,16 +3,18 @@
 # (default: all) for the given number of seconds (default 60), or for RUNS inputs when
 # RUNS is set. Seeds: the fixture zone files and a few footer strings for the zone-file
 # reader, the fixture zone.tab and tzdata.zi for the zone table, saved lines for the
-# preferences, the program's sounds for the .WAV reader. Findings land in build-fuzz/ as
-# crash-*, timeout-* or oom-* files.
+# preferences, the program's sounds for the .WAV reader, small catalogs made by msgfmt (both
+# byte orders, with and without a hash table) and a built one for the catalog check.
+# Findings land in build-fuzz/ as crash-*, timeout-* or oom-* files.
 #
-# Usage: tests/fuzz/run.sh [seconds] [tzif_fuzz|preferences_fuzz|zone_table_fuzz|wav_fuzz ...]
+# Usage: tests/fuzz/run.sh [seconds] [tzif_fuzz|preferences_fuzz|zone_table_fuzz|wav_fuzz|
+#                                     catalog_fuzz ...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(tzif_fuzz preferences_fuzz zone_table_fuzz wav_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(tzif_fuzz preferences_fuzz zone_table_fuzz wav_fuzz catalog_fuzz)
 out="$root/build-fuzz"
 
 build() {
@@ -57,6 +59,16 @@ seed() {
       cp "$root/data/ding.wav" "$out/$name-seeds/"
       head -c 4096 "$root/data/smallworld.wav" > "$out/$name-seeds/smallworld_head.wav"
       ;;
+    catalog_fuzz)
+      printf '%s\n' 'msgid ""' 'msgstr "Content-Type: text/plain; charset=UTF-8\\nLanguage: de\\n"' \
+        'msgid "Music on"' 'msgstr "Musik an"' 'msgid "Zoom %1 percent"' 'msgstr "Zoom %1 Prozent"' \
+        'msgctxt "Options menu"' 'msgid "&Music"' 'msgstr "&Musik"' > "$out/$name.po"
+      msgfmt -o "$out/$name-seeds/small.mo" "$out/$name.po"
+      msgfmt --endianness=big -o "$out/$name-seeds/small_big_endian.mo" "$out/$name.po"
+      msgfmt --no-hash -o "$out/$name-seeds/small_no_hash.mo" "$out/$name.po"
+      local built="$root/build/locale/de/LC_MESSAGES/tessaron.mo"
+      if [[ -f $built ]]; then cp "$built" "$out/$name-seeds/de.mo"; fi
+      ;;
   esac
 }
 
@@ -69,6 +81,7 @@ for name in "${targets[@]}"; do
       build "$name" "${core[@]}" "$root/i18n/i18n.cpp" ;;
     zone_table_fuzz) build "$name" "$root"/platform/tzdb/*.cpp "$root/timezones/conversion.cpp" ;;
     wav_fuzz) build "$name" "$root/platform/qt/sound_helper/wav.cpp" "$root/i18n/i18n.cpp" ;;
+    catalog_fuzz) build "$name" "$root/i18n/catalog_check.cpp" ;;
     *) echo "unknown target $name" >&2; exit 2 ;;
   esac
   seed "$name"
@@ -77,7 +90,10 @@ done
 for name in "${targets[@]}"; do
   limit=(-max_total_time="$seconds")
   [[ -n ${RUNS:-} ]] && limit=(-runs="$RUNS")
+  # The shipped catalogs are 11-15 KiB.
+  max_len=8192
+  [[ $name == catalog_fuzz ]] && max_len=16384
   echo "== $name"
-  "$out/$name" "${limit[@]}" -max_len=8192 -timeout=10 -print_final_stats=1 \
+  "$out/$name" "${limit[@]}" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$out/$name-" "$out/$name-corpus" "$out/$name-seeds"
 done

@@ -23,14 +23,13 @@
 #include "commands/menu.h"
 #include "i18n/i18n.h"
 #include "platform/qt/form_dialog.h"
+#include "tests/in_language.h"
 #include "tests/qt/scripted_window.h"
-
-// glibc's count of loaded catalogs: bumped, gettext forgets the translations it looked up,
-// as it must when LANGUAGE changes in a running process.
-extern "C" int _nl_msg_cat_cntr;
 
 namespace tessaron::qt::translations_test {
 namespace {
+
+using tessaron::test::InLanguage;
 
 std::vector<std::string> shippedLanguages() {
   std::vector<std::string> languages;
@@ -42,32 +41,6 @@ std::vector<std::string> shippedLanguages() {
   }
   return languages;
 }
-
-// The process speaks `language` while it lives, and English again after.
-class InLanguage {
- public:
-  explicit InLanguage(const std::string& language) {
-    if (const char* was = std::getenv("LANGUAGE")) hadLanguage_ = was;
-    messages_ = std::setlocale(LC_MESSAGES, nullptr);
-    std::setlocale(LC_MESSAGES, "C.UTF-8");  // gettext ignores LANGUAGE under plain "C"
-    ::setenv("LANGUAGE", language.c_str(), 1);
-    bindCatalogs(TESSARON_LOCALE_TREE);
-    ++_nl_msg_cat_cntr;
-  }
-  ~InLanguage() {
-    if (hadLanguage_) {
-      ::setenv("LANGUAGE", hadLanguage_->c_str(), 1);
-    } else {
-      ::unsetenv("LANGUAGE");
-    }
-    std::setlocale(LC_MESSAGES, messages_.c_str());
-    ++_nl_msg_cat_cntr;
-  }
-
- private:
-  std::optional<std::string> hadLanguage_;
-  std::string messages_;
-};
 
 class Translated : public ::testing::TestWithParam<std::string> {
  protected:
@@ -87,7 +60,7 @@ QString shown(const char* context, const char* english) {
 }
 
 TEST_P(Translated, MenusAndToolbarSpeakTheLanguage) {
-  InLanguage language(GetParam());
+  InLanguage language(TESSARON_LOCALE_TREE, GetParam());
   // The catalog is there and read.
   ASSERT_EQ(catalogLanguage(), GetParam());
   ScriptedWindow w;
@@ -130,7 +103,7 @@ struct Fullest {
 
 // Each shipped language has its own help pages; a folder without them gives the English.
 TEST_P(Translated, HelpOpensThePagesOfTheLanguage) {
-  InLanguage language(GetParam());
+  InLanguage language(TESSARON_LOCALE_TREE, GetParam());
   ScriptedWindow w;
   const std::string shipped = std::string(TESSARON_DATA_DIR) + "/";
   const std::string bare = w.platform.folder.path().toStdString() + "/";
@@ -180,7 +153,7 @@ TEST_P(Translated, TheLongestTextsFitAtTheNormalSizeAnd18pt) {
     Fullest ignored;
     english = formsSmallestFont(w, &ignored);
   }
-  InLanguage language(GetParam());
+  InLanguage language(TESSARON_LOCALE_TREE, GetParam());
   ScriptedWindow w;
   QApplication::processEvents();
   // Both menus on the menu bar, none behind its overflow arrow.
@@ -215,7 +188,7 @@ TEST(UserFormats, TheReadoutDateAndTheVersionFollowTheLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    InLanguage language(c.language);
+    InLanguage language(TESSARON_LOCALE_TREE, c.language);
     ScriptedWindow w;
     w.tick();
     const std::string readout = w.core.readout();

@@ -92,11 +92,14 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   tessaron::startTranslations(TESSARON_LOCALE_FROM_PRIVATE);
   QApplication app(argc, argv);
-  // Qt's and the web engine's own words (a page's context menu) in the user's language.
+  // Qt's and the web engine's own words (a page's context menu) in the language of the
+  // clock's own texts, English beside English.
+  const std::string language = tessaron::catalogLanguage();
   for (const char* catalog : {"qtbase", "qtwebengine"}) {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(), QString::fromLatin1(catalog), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!language.empty() &&
+        translator->load(QLocale(QString::fromStdString(language)), QString::fromLatin1(catalog),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
       QCoreApplication::installTranslator(translator);
     }
   }
