@@ -19,7 +19,7 @@ class HelperPrograms : public ::testing::Test {
   QTemporaryDir dir;
 
   // A stand-in program: `body` as a shell script.
-  QString program(const char* name, const QByteArray& body) {
+  std::string program(const char* name, const QByteArray& body) {
     return test::standInProgram(dir, name, body);
   }
   QList<QByteArray> logLines() {
@@ -47,7 +47,7 @@ class HelperPrograms : public ::testing::Test {
 TEST_F(HelperPrograms, TwoSupportWindowsShareOneBrowserProcess) {
   // Answers each request on the clock's socket, as the real browser does once its window
   // is up, and logs its process id with each.
-  const QString browser = program("browser", "echo \"start $$\" >> '" + log() +
+  const std::string browser = program("browser", "echo \"start $$\" >> '" + log() +
                                                  "'\n"
                                                  "while read -r n verb address <&3; do\n"
                                                  "  echo \"$$ $verb\" >> '" +
@@ -71,7 +71,7 @@ TEST_F(HelperPrograms, TwoSupportWindowsShareOneBrowserProcess) {
 TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
   // Plays each one-shot sound to its end once its input ends, as the real helper does, and
   // logs when the last one is over.
-  const QString sound = program("sound",
+  const std::string sound = program("sound",
                                 "while read -r n verb path; do\n"
                                 "  echo \"$verb $path\" >> '" +
                                     log() +
@@ -95,7 +95,7 @@ TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
 // Start-up holds its sounds until the first frame: no helper runs before the release,
 // and then every request reaches it in the order made.
 TEST_F(HelperPrograms, HeldSoundsWaitForTheReleaseAndKeepTheirOrder) {
-  const QString sound = program("sound", "echo started >> '" + log() +
+  const std::string sound = program("sound", "echo started >> '" + log() +
                                              "'\n"
                                              "while read -r n verb path; do\n"
                                              "  echo \"$verb $path\" >> '" +
