@@ -81,9 +81,8 @@ QString shownPath(const std::string& path) {
 void startProgram(QProcess& process, const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = slash == std::string::npos
-                     ? -1
-                     : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      slash == std::string::npos ? -1 : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     // Not found by its folder: QProcess reports it as a program that cannot start.
     process.setProgram(shownPath(path));

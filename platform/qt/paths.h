@@ -6,7 +6,8 @@
 //
 // Example: a copy at "/home/ann/app-\xe9t\xe9/tessaron" (Latin-1 "app-été") has
 // programFolder() == "/home/ann/app-\xe9t\xe9", 16 + 7 bytes; shown, it reads
-// "/home/ann/app-\uFFFDt\uFFFD". cleanPath("/opt//tessaron/bin/../share/") == "/opt/tessaron/share".
+// "/home/ann/app-\uFFFDt\uFFFD". cleanPath("/opt//tessaron/bin/../share/") ==
+// "/opt/tessaron/share".
 
 #include <QString>
 #include <string>

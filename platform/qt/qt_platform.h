@@ -135,11 +135,11 @@ class QtPlatform : public Platform {
   std::unique_ptr<SystemZoneFile> systemZone_;
   QTimer* zoneNotice_ = nullptr;  // tells onZoneChange_ of a change the minute's look found
   std::unique_ptr<TimedatedListener> timedated_;
-  QString systemBus_;                        // empty: the system's own
-  std::unique_ptr<HelpViewer> help_;         // made at the first help request
-  std::unique_ptr<BrowserProcess> browser_;  // made at the first browser window
-  std::unique_ptr<ZonePlaces> places_;       // made at the first zone search
-  FormDialog* openForm_ = nullptr;           // the form that showModalForm has open
+  QString systemBus_;                          // empty: the system's own
+  std::unique_ptr<HelpViewer> help_;           // made at the first help request
+  std::unique_ptr<BrowserProcess> browser_;    // made at the first browser window
+  std::unique_ptr<ZonePlaces> places_;         // made at the first zone search
+  FormDialog* openForm_ = nullptr;             // the form that showModalForm has open
   std::string soundProgram_, browserProgram_;  // paths' bytes; empty: the shipped helpers
   SoundPlayer& sound();
   QWidget* owner() const;  // the parent of a dialog: the clock once it is shown

@@ -48,13 +48,13 @@ TEST_F(HelperPrograms, TwoSupportWindowsShareOneBrowserProcess) {
   // Answers each request on the clock's socket, as the real browser does once its window
   // is up, and logs its process id with each.
   const std::string browser = program("browser", "echo \"start $$\" >> '" + log() +
-                                                 "'\n"
-                                                 "while read -r n verb address <&3; do\n"
-                                                 "  echo \"$$ $verb\" >> '" +
-                                                 log() +
-                                                 "'\n"
-                                                 "  echo \"$n opened\" >&3\n"
-                                                 "done\n");
+                                                     "'\n"
+                                                     "while read -r n verb address <&3; do\n"
+                                                     "  echo \"$$ $verb\" >> '" +
+                                                     log() +
+                                                     "'\n"
+                                                     "  echo \"$n opened\" >&3\n"
+                                                     "done\n");
   QtPlatform platform;
   platform.setHelperPrograms({}, browser);
   int failures = 0;
@@ -72,16 +72,16 @@ TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
   // Plays each one-shot sound to its end once its input ends, as the real helper does, and
   // logs when the last one is over.
   const std::string sound = program("sound",
-                                "while read -r n verb path; do\n"
-                                "  echo \"$verb $path\" >> '" +
-                                    log() +
-                                    "'\n"
-                                    "  case $verb in once) echo \"$n playing\";; *) echo \"$n "
-                                    "idle\";; esac\n"
-                                    "done\n"
-                                    "sleep 0.3\n"  // the ding playing out
-                                    "echo heard out >> '" +
-                                    log() + "'\n");
+                                    "while read -r n verb path; do\n"
+                                    "  echo \"$verb $path\" >> '" +
+                                        log() +
+                                        "'\n"
+                                        "  case $verb in once) echo \"$n playing\";; *) echo \"$n "
+                                        "idle\";; esac\n"
+                                        "done\n"
+                                        "sleep 0.3\n"  // the ding playing out
+                                        "echo heard out >> '" +
+                                        log() + "'\n");
   QtPlatform platform;
   platform.setHelperPrograms(sound, {});
   Tessaron core(platform);
@@ -96,13 +96,13 @@ TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
 // and then every request reaches it in the order made.
 TEST_F(HelperPrograms, HeldSoundsWaitForTheReleaseAndKeepTheirOrder) {
   const std::string sound = program("sound", "echo started >> '" + log() +
-                                             "'\n"
-                                             "while read -r n verb path; do\n"
-                                             "  echo \"$verb $path\" >> '" +
-                                             log() +
-                                             "'\n"
-                                             "  echo \"$n idle\"\n"
-                                             "done\n");
+                                                 "'\n"
+                                                 "while read -r n verb path; do\n"
+                                                 "  echo \"$verb $path\" >> '" +
+                                                 log() +
+                                                 "'\n"
+                                                 "  echo \"$n idle\"\n"
+                                                 "done\n");
   QtPlatform platform;
   platform.setHelperPrograms(sound, {});
   platform.holdSounds();
