@@ -72,7 +72,10 @@ class BytePaths : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(fs::create_directory(app)); }
   // QTemporaryDir takes the names as text, and cannot remove what it cannot name.
-  void TearDown() override { fs::remove_all(base); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+  }
 
   // Every name made under the test's folder, none of them decoded and re-encoded.
   std::vector<std::string> replacedNames() const {
