@@ -30,9 +30,9 @@ void reap(pid_t pid, int triesLeft = 50) {
 
 }  // namespace
 
-BrowserProcess::BrowserProcess(QString program, QObject* parent, int startLimitMs)
+BrowserProcess::BrowserProcess(std::string program, QObject* parent, int startLimitMs)
     : QObject(parent),
-      program_(program.isEmpty() ? browserHelperPath() : std::move(program)),
+      program_(program.empty() ? browserHelperPath() : std::move(program)),
       startLimitMs_(startLimitMs) {}
 
 BrowserProcess::~BrowserProcess() {
@@ -60,12 +60,12 @@ bool BrowserProcess::start() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pair[1], kBrowserFd);  // dup2 clears close-on-exec
-  const QByteArray path = program_.toLocal8Bit();
+  // Started by its path's bytes, whatever the locale makes of them.
+  const char* path = program_.c_str();
   const QByteArray fdArgument = "--clock-fd=" + QByteArray::number(kBrowserFd);
-  char* argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(fdArgument.constData()),
-                  nullptr};
+  char* argv[] = {const_cast<char*>(path), const_cast<char*>(fdArgument.constData()), nullptr};
   pid_t pid = -1;
-  const int error = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+  const int error = posix_spawn(&pid, path, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pair[1]);
   if (error != 0) {

@@ -17,7 +17,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QString>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,8 +28,9 @@ namespace tessaron::qt {
 
 class BrowserProcess : public QObject {
  public:
+  // `program`: the browser to run, its path's bytes; empty for the one the program ships.
   // `startLimitMs`: how long a new browser may take to show its first window.
-  explicit BrowserProcess(QString program = {}, QObject* parent = nullptr,
+  explicit BrowserProcess(std::string program = {}, QObject* parent = nullptr,
                           int startLimitMs = 10000);
   ~BrowserProcess() override;
 
@@ -53,7 +53,7 @@ class BrowserProcess : public QObject {
   void ended();
   void fail(Request& request);
 
-  QString program_;
+  std::string program_;
   int startLimitMs_;
   QTimer* startLimit_ = nullptr;
   pid_t pid_ = -1;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -54,16 +55,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-// Makes `folder` and any missing parents; the error number, or 0.
-int makeFolders(const std::string& folder) {
-  for (std::size_t at = 1; at <= folder.size(); ++at) {
-    if (at < folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-  }
-  return 0;
-}
 
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -156,7 +147,42 @@ int makeLockedTemporary(const std::string& folder, const std::string& name, std:
   return EAGAIN;
 }
 
+// Where `path`'s links and ".." lead, or nothing when it is not there.
+std::optional<std::string> resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string result = real;
+  std::free(real);
+  return result;
+}
+
 }  // namespace
+
+int makeFolders(const std::string& folder) {
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at < folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+bool isVisibleFile(const std::string& path) {
+  struct stat st {};
+  const std::size_t slash = path.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return name < path.size() && path[name] != '.' && ::stat(path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+bool isVisibleFileBelow(const std::string& path, const std::string& folder) {
+  if (!isVisibleFile(path)) return false;
+  const auto target = resolved(path);
+  const auto base = resolved(folder);
+  return target && base && target->starts_with(*base + "/");
+}
 
 FileRead readSmallFile(const std::string& path, std::size_t maxBytes) {
   struct stat st {};

@@ -16,6 +16,16 @@ namespace tessaron::qt {
 
 FileRead readSmallFile(const std::string& path, std::size_t maxBytes);
 
+// An ordinary file, its links followed, whose name does not start with a dot.
+bool isVisibleFile(const std::string& path);
+// The same, and where its links lead lies below `folder` (itself resolved): a link in the
+// music folder to /etc/passwd is not one of its files.
+bool isVisibleFileBelow(const std::string& path, const std::string& folder);
+
+// Makes `folder` and the missing folders above it; the error number (ENOTDIR where a file
+// stands in the way), or 0 once the folder is there.
+int makeFolders(const std::string& folder);
+
 // A temporary file beside `path` (beside the file its links lead to, so the links stay),
 // written, flushed to the disk and checked at every step, then renamed over it with the
 // old file's mode; missing folders on the way are made first. A file the user made

@@ -1,16 +1,24 @@
 #include "platform/qt/help_viewer.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeyEvent>
+#include <QStringDecoder>
 #include <QTextBrowser>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/qt/clock_accessible.h"
+#include "platform/qt/files.h"
+#include "platform/qt/paths.h"
 #include "platform/qt/text.h"
 
 namespace tessaron::qt {
+
+namespace {
+// The shipped help files are a few KiB; a larger one is not a help file.
+constexpr std::size_t kMaxHelpBytes = 4 * 1024 * 1024;
+}  // namespace
 
 HelpViewer::HelpViewer() : browser_(new QTextBrowser(this)) {
   installClockAccessibility();  // a window to a screen reader, not a filler
@@ -52,16 +60,20 @@ void HelpViewer::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-std::optional<QString> HelpViewer::open(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    return qi18n("Cannot open the help file %1: %2", path.toStdString(),
-                 file.errorString().toStdString());
+std::optional<QString> HelpViewer::open(const std::string& path) {
+  // Read here by its bytes: the browser would look the file up by a URL's text, which
+  // cannot name a folder whose name is not UTF-8.
+  const FileRead file = readSmallFile(path, kMaxHelpBytes);
+  if (file.status != FileRead::Status::Read) {
+    return qi18n("Cannot open the help file %1: %2", shownPath(path).toStdString(),
+                 file.status == FileRead::Status::Missing ? std::strerror(ENOENT) : file.reason);
   }
-  file.close();
-  // The files keep their traditional names; their content is HTML.
-  browser_->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
-  browser_->reload();
+  // The files keep their traditional names; their content is HTML, in the character set
+  // it declares (UTF-8 when it declares none), as the browser itself would take it.
+  const QByteArray html(file.contents.data(), static_cast<qsizetype>(file.contents.size()));
+  QStringDecoder decoder = QStringDecoder::decoderForHtml(html);
+  if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
+  browser_->setHtml(decoder.decode(html));
   setWindowTitle(browser_->documentTitle());
   // Read from the top, line by line, from the caret's place.
   browser_->moveCursor(QTextCursor::Start);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QTextBrowser;
 
@@ -15,8 +16,9 @@ class HelpViewer : public QWidget {
  public:
   HelpViewer();
 
-  // Shows the file at its contents; the description of the error when it cannot be read.
-  std::optional<QString> open(const QString& path);
+  // Shows the file (its path's bytes) at its contents; the description of the error when
+  // it cannot be read.
+  std::optional<QString> open(const std::string& path);
   QTextBrowser* browser() const { return browser_; }
   // What Ctrl+Q does here: closes the clock, as it does in the clock's window.
   void setCloseClock(std::function<void()> closeClock) { closeClock_ = std::move(closeClock); }

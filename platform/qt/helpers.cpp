@@ -4,8 +4,8 @@
 
 namespace tessaron::qt {
 
-QString soundHelperPath() { return privateProgramFile(kSoundHelper); }
+std::string soundHelperPath() { return privateProgramFile(kSoundHelper); }
 
-QString browserHelperPath() { return privateProgramFile(kBrowserHelper); }
+std::string browserHelperPath() { return privateProgramFile(kBrowserHelper); }
 
 }  // namespace tessaron::qt

@@ -5,14 +5,14 @@
 // Example: a build at build/tessaron finds build/tessaron_sound and build/tessaron_browser;
 // /usr/bin/tessaron finds /usr/libexec/tessaron/tessaron_sound and .../tessaron_browser.
 
-#include <QString>
+#include <string>
 
 namespace tessaron::qt {
 
 inline constexpr const char* kSoundHelper = "tessaron_sound";
 inline constexpr const char* kBrowserHelper = "tessaron_browser";
 
-QString soundHelperPath();
-QString browserHelperPath();
+std::string soundHelperPath();
+std::string browserHelperPath();
 
 }  // namespace tessaron::qt

@@ -3,12 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <vector>
+
+#include "platform/qt/paths.h"
 
 namespace tessaron::qt {
 
@@ -19,35 +17,30 @@ namespace {
 constexpr const char* kPrivateFromBin = TESSARON_PRIVATE_FROM_BIN;
 constexpr const char* kDataFromBin = TESSARON_DATA_FROM_BIN;
 
-QString fromFolder(const QString& folder, const char* relative) {
-  return QDir::cleanPath(folder + "/" + relative);
+std::string fromFolder(const std::string& folder, const char* relative) {
+  return cleanPath(folder + "/" + relative);
 }
 
-// XDG_CONFIG_HOME or XDG_DATA_HOME, else its place under the home folder; a relative path
-// there is to be ignored, or the files would follow the working folder about.
-QString userLocation(const char* variable, const char* underHome) {
-  QString where = qEnvironmentVariable(variable);
-  if (where.isEmpty() || QDir::isRelativePath(where)) where = userHome() + underHome;
-  return QDir::cleanPath(where);
+// XDG_CONFIG_HOME or XDG_DATA_HOME, else its place under the home folder.
+std::string userLocation(const char* variable, const char* underHome) {
+  const std::string where = absolutePathFrom(variable);
+  return where.empty() ? cleanPath(userHome() + underHome) : where;
 }
 
 // What an autostart entry runs: the command's bare name where the search path finds this
-// very program by it, else its whole path (a copy, or a tree outside the search path).
-std::string startCommandFor(const QString& folder) {
-  const QString program = QDir::cleanPath(folder + "/tessaron");
-  const QString found = QStandardPaths::findExecutable("tessaron");
-  if (!found.isEmpty() &&
-      QFileInfo(found).canonicalFilePath() == QFileInfo(program).canonicalFilePath()) {
-    return "tessaron";
-  }
-  return program.toStdString();
+// very program by it (the same file, whatever links lead there), else its whole path (a
+// copy, or a tree outside the search path).
+std::string startCommandFor(const std::string& folder) {
+  const std::string program = cleanPath(folder + "/tessaron");
+  const std::string found = findExecutable("tessaron");
+  if (!found.empty() && sameFile(found, program)) return "tessaron";
+  return program;
 }
 
 }  // namespace
 
-QString userHome() {
-  const QString home = qEnvironmentVariable("HOME");
-  if (!home.isEmpty() && !QDir::isRelativePath(home)) return QDir::cleanPath(home);
+std::string userHome() {
+  if (const std::string home = absolutePathFrom("HOME"); !home.empty()) return home;
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
   passwd entry{};
@@ -57,37 +50,38 @@ QString userHome() {
     buffer.resize(buffer.size() * 2);
   }
   if (found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return QDir::cleanPath(QString::fromLocal8Bit(found->pw_dir));
+    return cleanPath(found->pw_dir);
   }
-  return QDir::rootPath();
+  return "/";
 }
 
-QString privateProgramFile(const QString& name) {
-  const QString beside = QCoreApplication::applicationDirPath() + "/" + name;
-  if (QFileInfo::exists(beside)) return beside;
-  return fromFolder(QCoreApplication::applicationDirPath(), kPrivateFromBin) + "/" + name;
+std::string privateProgramFile(const std::string& name) {
+  const std::string folder = programFolder();
+  const std::string beside = folder + "/" + name;
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  return fromFolder(folder, kPrivateFromBin) + "/" + name;
 }
 
 void findProgramFolders(ProgramInfo& info) {
-  const QString folder = QCoreApplication::applicationDirPath();
-  findProgramFolders(info, folder, QFileInfo(folder).isWritable());
+  const std::string folder = programFolder();
+  findProgramFolders(info, folder, isWritableFolder(folder));
 }
 
-void findProgramFolders(ProgramInfo& info, const QString& folder, bool writable) {
-  const QString installedData = fromFolder(folder, kDataFromBin);
+void findProgramFolders(ProgramInfo& info, const std::string& folder, bool writable) {
+  const std::string installedData = fromFolder(folder, kDataFromBin);
   // The shipped data folder marks an installed tree, whoever runs it: the superuser can
   // write to /usr/bin, and a test's installed copy is writable too.
-  const bool installed = QFileInfo(installedData).isDir();
-  info.dataFolder = (installed ? installedData : folder).toStdString();
-  info.autostartFolder = (userLocation("XDG_CONFIG_HOME", "/.config") + "/autostart").toStdString();
+  const bool installed = isFolder(installedData);
+  info.dataFolder = installed ? installedData : folder;
+  info.autostartFolder = userLocation("XDG_CONFIG_HOME", "/.config") + "/autostart";
   info.startCommand = startCommandFor(folder);
   if (!installed && writable) {
-    info.settingsFolder = info.userFolder = folder.toStdString();
+    info.settingsFolder = info.userFolder = folder;
     return;
   }
-  if (!installed) info.portableFolder = folder.toStdString();
-  info.settingsFolder = (userLocation("XDG_CONFIG_HOME", "/.config") + "/tessaron").toStdString();
-  info.userFolder = (userLocation("XDG_DATA_HOME", "/.local/share") + "/tessaron").toStdString();
+  if (!installed) info.portableFolder = folder;
+  info.settingsFolder = userLocation("XDG_CONFIG_HOME", "/.config") + "/tessaron";
+  info.userFolder = userLocation("XDG_DATA_HOME", "/.local/share") + "/tessaron";
 }
 
 }  // namespace tessaron::qt

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
@@ -316,7 +314,7 @@ void QtPlatform::playOnce(const std::string& path) {
     heldSounds_.push_back([this, path] { playOnce(path); });
     return;
   }
-  sound().playOnce(QString::fromStdString(path));
+  sound().playOnce(path);
 }
 void QtPlatform::playLoop(const std::string& path,
                           std::function<void(const std::string&)> onFailure) {
@@ -324,7 +322,7 @@ void QtPlatform::playLoop(const std::string& path,
     heldSounds_.push_back([this, path, onFailure] { playLoop(path, onFailure); });
     return;
   }
-  sound().playLoop(QString::fromStdString(path), std::move(onFailure));
+  sound().playLoop(path, std::move(onFailure));
 }
 void QtPlatform::stopSound() {
   if (soundsHeld_) {
@@ -345,7 +343,7 @@ void QtPlatform::closeClock(Tessaron& core, int maxMs) {
   finishSounds(maxMs);
 }
 
-void QtPlatform::setHelperPrograms(QString soundProgram, QString browserProgram) {
+void QtPlatform::setHelperPrograms(std::string soundProgram, std::string browserProgram) {
   soundProgram_ = std::move(soundProgram);
   browserProgram_ = std::move(browserProgram);
 }
@@ -362,7 +360,7 @@ std::optional<std::string> QtPlatform::showHelp(const std::string& path) {
       if (window_ != nullptr) window_->close();
     });
   }
-  if (const auto error = help_->open(QString::fromStdString(path))) return error->toStdString();
+  if (const auto error = help_->open(path)) return error->toStdString();
   return std::nullopt;
 }
 
@@ -394,17 +392,10 @@ void QtPlatform::openBrowserWindow(const std::string& startingAddress,
   browser_->open(startingAddress, std::move(onFailure));
 }
 
-bool QtPlatform::isOrdinaryFile(const std::string& path) {
-  const QFileInfo info(QString::fromStdString(path));
-  return info.isFile() && !info.isHidden();
-}
+bool QtPlatform::isOrdinaryFile(const std::string& path) { return isVisibleFile(path); }
 
 bool QtPlatform::isOrdinaryFileBelow(const std::string& path, const std::string& folder) {
-  if (!isOrdinaryFile(path)) return false;
-  // A link in the folder may lead anywhere: to a file elsewhere, or to /etc/passwd.
-  const QString target = QFileInfo(QString::fromStdString(path)).canonicalFilePath();
-  const QString base = QFileInfo(QString::fromStdString(folder)).canonicalFilePath();
-  return !target.isEmpty() && !base.isEmpty() && target.startsWith(base + "/");
+  return isVisibleFileBelow(path, folder);
 }
 
 FileRead QtPlatform::readFile(const std::string& path, std::size_t maxBytes) {
@@ -421,9 +412,7 @@ std::optional<std::string> QtPlatform::removeFile(const std::string& path) {
   return std::string(std::strerror(errno));
 }
 
-bool QtPlatform::makeFolder(const std::string& path) {
-  return QDir().mkpath(QString::fromStdString(path));
-}
+bool QtPlatform::makeFolder(const std::string& path) { return makeFolders(path) == 0; }
 
 ProgramInfo QtPlatform::programInfo() {
   ProgramInfo info;

@@ -56,7 +56,7 @@ class QtPlatform : public Platform {
   void closeClock(Tessaron& core, int maxMs = 1500);
   // The sound and browser programs to run instead of the ones the program ships; before
   // the first sound or browser window. Empty keeps the shipped one.
-  void setHelperPrograms(QString soundProgram, QString browserProgram);
+  void setHelperPrograms(std::string soundProgram, std::string browserProgram);
   HelpViewer* helpViewer() const { return help_.get(); }
 
   ClockReading clockNow() override;
@@ -137,12 +137,12 @@ class QtPlatform : public Platform {
   std::unique_ptr<SystemZoneFile> systemZone_;
   QTimer* zoneNotice_ = nullptr;  // tells onZoneChange_ of a change the minute's look found
   std::unique_ptr<TimedatedListener> timedated_;
-  QString systemBus_;                        // empty: the system's own
-  std::unique_ptr<HelpViewer> help_;         // made at the first help request
-  std::unique_ptr<BrowserProcess> browser_;  // made at the first browser window
-  std::unique_ptr<ZonePlaces> places_;       // made at the first zone search
-  FormDialog* openForm_ = nullptr;           // the form that showModalForm has open
-  QString soundProgram_, browserProgram_;    // empty: the shipped helpers
+  QString systemBus_;                          // empty: the system's own
+  std::unique_ptr<HelpViewer> help_;           // made at the first help request
+  std::unique_ptr<BrowserProcess> browser_;    // made at the first browser window
+  std::unique_ptr<ZonePlaces> places_;         // made at the first zone search
+  FormDialog* openForm_ = nullptr;             // the form that showModalForm has open
+  std::string soundProgram_, browserProgram_;  // paths' bytes; empty: the shipped helpers
   SoundPlayer& sound();
   QWidget* owner() const;  // the parent of a dialog: the clock once it is shown
 };

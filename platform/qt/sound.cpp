@@ -3,9 +3,9 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTimer>
-#include <QUrl>
 
 #include "platform/qt/helpers.h"
+#include "platform/qt/paths.h"
 #include "platform/qt/text.h"
 
 namespace tessaron::qt {
@@ -18,9 +18,9 @@ constexpr qsizetype kMaxReplyBytes = 512;
 
 }  // namespace
 
-SoundPlayer::SoundPlayer(QString program, int answerLimitMs, QObject* parent)
+SoundPlayer::SoundPlayer(std::string program, int answerLimitMs, QObject* parent)
     : QObject(parent),
-      program_(program.isEmpty() ? soundHelperPath() : std::move(program)),
+      program_(program.empty() ? soundHelperPath() : std::move(program)),
       answerLimitMs_(answerLimitMs),
       answerTimer_(new QTimer(this)) {
   answerTimer_->setSingleShot(true);
@@ -30,9 +30,9 @@ SoundPlayer::SoundPlayer(QString program, int answerLimitMs, QObject* parent)
 
 SoundPlayer::~SoundPlayer() { waitForOneShot(0); }
 
-void SoundPlayer::playOnce(const QString& path) { send("once", path); }
+void SoundPlayer::playOnce(const std::string& path) { send("once", path); }
 
-void SoundPlayer::playLoop(const QString& path, Failure onFailure) {
+void SoundPlayer::playLoop(const std::string& path, Failure onFailure) {
   const bool sent = send("loop", path);
   loop_ = sent_;
   onLoopFailure_ = std::move(onFailure);
@@ -44,13 +44,12 @@ void SoundPlayer::stopSound() {
   if (helper_ != nullptr) send("stop");
 }
 
-bool SoundPlayer::send(const QByteArray& verb, const QString& path) {
+bool SoundPlayer::send(const QByteArray& verb, const std::string& path) {
   // Every request replaces the loop, whether it was heard or not.
   loop_ = 0;
   onLoopFailure_ = nullptr;
   if (helper_ == nullptr) {
     helper_ = new QProcess(this);
-    helper_->setProgram(program_);
     helper_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     received_ = 0;
     allowance_ = 0;
@@ -74,20 +73,23 @@ bool SoundPlayer::send(const QByteArray& verb, const QString& path) {
     connect(helper, &QProcess::errorOccurred, this, [this, helper](QProcess::ProcessError e) {
       if (e != QProcess::FailedToStart) return;
       if (!warned_) {
-        qWarning("tessaron: cannot start %s; the clock stays silent",
-                 qPrintable(helper->program()));
+        qWarning("tessaron: cannot start %s; the clock stays silent", program_.c_str());
         warned_ = true;
       }
       const bool current = helper == helper_;
       forget(helper);
       if (current && loop_ != 0) loopFailed(i18n("the sound helper could not start"));
     });
-    helper_->start();
+    startProgram(*helper_, program_);
     if (helper_ == nullptr) return false;  // it could not start
   }
   QByteArray line = QByteArray::number(++sent_) + ' ' + verb;
-  // Encoded, a file URL holds no space or line break whatever the file is called.
-  if (!path.isEmpty()) line += ' ' + QUrl::fromLocalFile(path).toEncoded();
+  // Encoded byte for byte, a file URL holds no space or line break whatever the file is
+  // called, and keeps a name that is not UTF-8.
+  if (!path.empty()) {
+    line += " file://" +
+            QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/");
+  }
   allowance_ += kBytesPerCommand;
   helper_->write(line + '\n');
   if (!answerTimer_->isActive()) answerTimer_->start(answerLimitMs_);

@@ -12,7 +12,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QString>
 #include <functional>
 #include <string>
 
@@ -25,15 +24,15 @@ class SoundPlayer : public QObject {
  public:
   using Failure = std::function<void(const std::string& reason)>;
 
-  // `program`: the helper to run; empty for the one beside the executable.
-  explicit SoundPlayer(QString program = {}, int answerLimitMs = kAnswerLimitMs,
+  // `program`: the helper to run, its path's bytes; empty for the one the program ships.
+  explicit SoundPlayer(std::string program = {}, int answerLimitMs = kAnswerLimitMs,
                        QObject* parent = nullptr);
   ~SoundPlayer() override;
 
-  // Each request replaces the sound that was playing.
-  void playOnce(const QString& path);
+  // Each request replaces the sound that was playing. Paths are the files' bytes.
+  void playOnce(const std::string& path);
   // `onFailure` runs once, later, should the loop not play.
-  void playLoop(const QString& path, Failure onFailure = {});
+  void playLoop(const std::string& path, Failure onFailure = {});
   // Ends looped playback; a one-shot sound plays to its end.
   void stopSound();
   // Waits while a one-shot sound still plays, at most `maxMs`; any loop ends.
@@ -44,7 +43,7 @@ class SoundPlayer : public QObject {
 
  private:
   // False when no helper could be started.
-  bool send(const QByteArray& verb, const QString& path = {});
+  bool send(const QByteArray& verb, const std::string& path = {});
   void readReplies();
   void reply(const QByteArray& line);
   void letGo();
@@ -52,7 +51,7 @@ class SoundPlayer : public QObject {
   void forget(QProcess* helper);
   void loopFailed(const std::string& reason);
 
-  QString program_;
+  std::string program_;
   int answerLimitMs_;
   QProcess* helper_ = nullptr;   // the helper that takes the next command
   QTimer* answerTimer_;          // runs while a command is unanswered

@@ -404,7 +404,7 @@ TEST_F(BrowserWindowTest, EveryOpeningMakesANewWindow) {
 TEST_F(BrowserWindowTest, TheBrowserProgramOpensWindowsOrIsReportedAsFailed) {
   struct Case {
     const char* name;
-    QString program;
+    std::string program;
     bool works;
   };
   const Case cases[] = {

@@ -29,7 +29,7 @@ class BrowserProcessTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
 
-  QString standIn(const char* name, const QByteArray& body) {
+  std::string standIn(const char* name, const QByteArray& body) {
     return test::standInProgram(dir, name, body);
   }
   static bool waitFor(const std::function<bool()>& done, int ms = 10000) {

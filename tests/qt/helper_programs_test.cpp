@@ -19,7 +19,7 @@ class HelperPrograms : public ::testing::Test {
   QTemporaryDir dir;
 
   // A stand-in program: `body` as a shell script.
-  QString program(const char* name, const QByteArray& body) {
+  std::string program(const char* name, const QByteArray& body) {
     return test::standInProgram(dir, name, body);
   }
   QList<QByteArray> logLines() {
@@ -47,14 +47,14 @@ class HelperPrograms : public ::testing::Test {
 TEST_F(HelperPrograms, TwoSupportWindowsShareOneBrowserProcess) {
   // Answers each request on the clock's socket, as the real browser does once its window
   // is up, and logs its process id with each.
-  const QString browser = program("browser", "echo \"start $$\" >> '" + log() +
-                                                 "'\n"
-                                                 "while read -r n verb address <&3; do\n"
-                                                 "  echo \"$$ $verb\" >> '" +
-                                                 log() +
-                                                 "'\n"
-                                                 "  echo \"$n opened\" >&3\n"
-                                                 "done\n");
+  const std::string browser = program("browser", "echo \"start $$\" >> '" + log() +
+                                                     "'\n"
+                                                     "while read -r n verb address <&3; do\n"
+                                                     "  echo \"$$ $verb\" >> '" +
+                                                     log() +
+                                                     "'\n"
+                                                     "  echo \"$n opened\" >&3\n"
+                                                     "done\n");
   QtPlatform platform;
   platform.setHelperPrograms({}, browser);
   int failures = 0;
@@ -71,17 +71,17 @@ TEST_F(HelperPrograms, TwoSupportWindowsShareOneBrowserProcess) {
 TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
   // Plays each one-shot sound to its end once its input ends, as the real helper does, and
   // logs when the last one is over.
-  const QString sound = program("sound",
-                                "while read -r n verb path; do\n"
-                                "  echo \"$verb $path\" >> '" +
-                                    log() +
-                                    "'\n"
-                                    "  case $verb in once) echo \"$n playing\";; *) echo \"$n "
-                                    "idle\";; esac\n"
-                                    "done\n"
-                                    "sleep 0.3\n"  // the ding playing out
-                                    "echo heard out >> '" +
-                                    log() + "'\n");
+  const std::string sound = program("sound",
+                                    "while read -r n verb path; do\n"
+                                    "  echo \"$verb $path\" >> '" +
+                                        log() +
+                                        "'\n"
+                                        "  case $verb in once) echo \"$n playing\";; *) echo \"$n "
+                                        "idle\";; esac\n"
+                                        "done\n"
+                                        "sleep 0.3\n"  // the ding playing out
+                                        "echo heard out >> '" +
+                                        log() + "'\n");
   QtPlatform platform;
   platform.setHelperPrograms(sound, {});
   Tessaron core(platform);
@@ -95,14 +95,14 @@ TEST_F(HelperPrograms, TheClosingSoundIsHeardOutBeforeTheClockEnds) {
 // Start-up holds its sounds until the first frame: no helper runs before the release,
 // and then every request reaches it in the order made.
 TEST_F(HelperPrograms, HeldSoundsWaitForTheReleaseAndKeepTheirOrder) {
-  const QString sound = program("sound", "echo started >> '" + log() +
-                                             "'\n"
-                                             "while read -r n verb path; do\n"
-                                             "  echo \"$verb $path\" >> '" +
-                                             log() +
-                                             "'\n"
-                                             "  echo \"$n idle\"\n"
-                                             "done\n");
+  const std::string sound = program("sound", "echo started >> '" + log() +
+                                                 "'\n"
+                                                 "while read -r n verb path; do\n"
+                                                 "  echo \"$verb $path\" >> '" +
+                                                 log() +
+                                                 "'\n"
+                                                 "  echo \"$n idle\"\n"
+                                                 "done\n");
   QtPlatform platform;
   platform.setHelperPrograms(sound, {});
   platform.holdSounds();

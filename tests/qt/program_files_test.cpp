@@ -45,7 +45,7 @@ TEST(ProgramFolders, ByLayoutAndWhetherTheFolderIsWritable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramInfo info;
-    findProgramFolders(info, base + c.folder, c.writable);
+    findProgramFolders(info, b + c.folder, c.writable);
     EXPECT_EQ(info.dataFolder, c.dataFolder);
     EXPECT_EQ(info.settingsFolder, c.settingsFolder);
     EXPECT_EQ(info.userFolder, c.userFolder);
@@ -64,15 +64,15 @@ TEST(ProgramFolders, AReadOnlyCopyKeepsItsFolderAndRelativeXdgFoldersAreIgnored)
   qputenv("HOME", (base + "/home").toUtf8());
   qputenv("XDG_CONFIG_HOME", "relative/config");
   qputenv("XDG_DATA_HOME", "data");
-  ProgramInfo info;
-  findProgramFolders(info, base + "/portable", false);
   const std::string b = base.toStdString();
+  ProgramInfo info;
+  findProgramFolders(info, b + "/portable", false);
   EXPECT_EQ(info.portableFolder, b + "/portable");
   EXPECT_EQ(info.settingsFolder, b + "/home/.config/tessaron");
   EXPECT_EQ(info.userFolder, b + "/home/.local/share/tessaron");
 
   ProgramInfo writable;
-  findProgramFolders(writable, base + "/portable", true);
+  findProgramFolders(writable, b + "/portable", true);
   EXPECT_EQ(writable.portableFolder, "") << "a writable copy saves beside itself";
   qputenv("HOME", home);
   qunsetenv("XDG_CONFIG_HOME");
@@ -138,7 +138,7 @@ TEST(ProgramFolders, AutostartRunsTheCommandTheSearchPathFindsElseTheCopysPath) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramInfo info;
-    findProgramFolders(info, base + c.folder, true);
+    findProgramFolders(info, b + c.folder, true);
     EXPECT_EQ(info.autostartFolder, b + "/config/autostart");
     EXPECT_EQ(info.startCommand, c.command);
   }

@@ -220,7 +220,7 @@ TEST(ScreenReaderHelp, TheHelpHasACaretAndTheWindowKeys) {
   HelpViewer help;
   int clockClosed = 0;
   help.setCloseClock([&] { ++clockClosed; });
-  const QString file = QString(TESSARON_DATA_DIR) + "/Tessa.hlp";
+  const std::string file = std::string(TESSARON_DATA_DIR) + "/Tessa.hlp";
   ASSERT_EQ(help.open(file), std::nullopt);
   help.activateWindow();
   ASSERT_TRUE(waitUntil([&] { return help.isActiveWindow(); }));

@@ -27,7 +27,7 @@ class SoundPlayerTest : public ::testing::Test {
   QTemporaryDir dir;
 
   // A helper script; each start appends a line to "starts".
-  QString helper(const char* name, const QByteArray& body) {
+  std::string helper(const char* name, const QByteArray& body) {
     return test::standInProgram(
         dir, name, "echo started >> '" + dir.filePath("starts").toUtf8() + "'\n" + body);
   }
@@ -76,7 +76,7 @@ TEST_F(SoundPlayerTest, MisbehavingHelpersAreDroppedAndTheLoopReportedOnce) {
 }
 
 TEST_F(SoundPlayerTest, AHelperThatCannotStartReportsTheLoop) {
-  SoundPlayer player(dir.filePath("missing"), 1000);
+  SoundPlayer player(QFile::encodeName(dir.filePath("missing")).toStdString(), 1000);
   std::vector<std::string> failures;
   player.playLoop("/nowhere/loop.wav", [&](const std::string& r) { failures.push_back(r); });
   EXPECT_TRUE(waitFor([&] { return !failures.empty(); }));

@@ -159,7 +159,9 @@ struct ZoneYear {
 //
 // Example, installed under /usr: dataFolder "/usr/share/tessaron", settingsFolder
 // "/home/ann/.config/tessaron", userFolder "/home/ann/.local/share/tessaron"; run from
-// /home/ann/tessaron/build, all three are "/home/ann/tessaron/build".
+// /home/ann/tessaron/build, all three are "/home/ann/tessaron/build". Every path here is
+// the file system's bytes, UTF-8 or not (a copy in Latin-1 "/home/ann/app-\xe9t\xe9"), so
+// that the files are found again by it; it becomes text only where it is shown.
 struct ProgramInfo {
   std::string dataFolder;      // the sounds and help files shipped with it; read-only
   std::string settingsFolder;  // where "Tessa.sav" is kept; may not exist yet
