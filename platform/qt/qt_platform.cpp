@@ -154,6 +154,8 @@ ClockReading QtPlatform::clockNow() {
   // file's identity are looked at; the zone is read only when they changed.
   if (now.tv_sec / 60 != zoneCheckedMinute_) {
     zoneCheckedMinute_ = now.tv_sec / 60;
+    // A system bus that came back where no watch saw it is heard from this minute on.
+    if (timedated_) timedated_->retry();
     if (systemZone_->changed()) {
       systemZone_->read();
       if (zoneNotice_ != nullptr) zoneNotice_->start();
@@ -427,9 +429,7 @@ ZoneCatalogueSource QtPlatform::readZoneCatalogue(UtcTime now) {
   return tzdb::readCatalogue(zoneinfoDir_, now, systemZoneId(), localtimePath_);
 }
 
-ZoneCatalogueSource QtPlatform::findZoneCatalogue() {
-  return tzdb::findCatalogue(zoneinfoDir_);
-}
+ZoneCatalogueSource QtPlatform::findZoneCatalogue() { return tzdb::findCatalogue(zoneinfoDir_); }
 
 ZoneYear QtPlatform::readZoneYear(const std::string& zoneId, int year) {
   return tzdb::readZoneYear(zoneinfoDir_, zoneId, year);

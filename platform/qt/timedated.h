@@ -5,12 +5,26 @@
 // Example: `timedatectl set-timezone Asia/Tokyo` relinks /etc/localtime, then timedated
 // sends org.freedesktop.DBus.Properties.PropertiesChanged("org.freedesktop.timedate1",
 // {"Timezone": "Asia/Tokyo"}, []) from /org/freedesktop/timedate1: `onZoneChange` runs.
+//
+// The bus is spoken to on the GUI thread without ever waiting: a non-blocking socket read
+// and written as it is ready. A bus that takes the connection and never answers (a stopped
+// dbus-daemon) leaves the listener deaf and the clock running; a bus that goes away, or is
+// replaced by a new one at its socket's place, is looked for again when that folder
+// changes, and at each new minute.
+
+#include <sys/types.h>
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
 
 namespace tessaron::qt {
 
@@ -19,21 +33,48 @@ class TimedatedListener : public QObject {
 
  public:
   // Listens on the bus at `address` (a D-Bus address, e.g. "unix:path=/run/dbus/system_bus_
-  // socket"); a machine without that bus leaves it deaf, at no cost.
+  // socket"); a machine without that bus leaves it deaf, at no cost. Returns at once.
   TimedatedListener(const QString& address, std::function<void()> onZoneChange);
   ~TimedatedListener() override;
   TimedatedListener(const TimedatedListener&) = delete;
   TimedatedListener& operator=(const TimedatedListener&) = delete;
+  // Whether the bus has taken the listener's match: a signal sent from now on is heard.
   bool listening() const { return listening_; }
+  // Another try where nothing is heard and no try is under way (or one has hung for most
+  // of a minute): the minute's fall-back for a bus whose coming back no watch saw.
+  void retry();
   // The system bus's address: DBUS_SYSTEM_BUS_ADDRESS, else the standard socket.
   static QString systemBusAddress();
 
- private slots:
-  void propertiesChanged(const QString& interface, const QVariantMap& changed,
-                         const QStringList& invalidated);
-
  private:
-  QString connectionName_;
+  void connectToBus();
+  void close();
+  // The bus lost, or its socket not yet listened on: a few quick tries, for a bus that is
+  // being restarted. Beyond them the folder's watch and the minute's retry look for it.
+  void tryAgainSoon();
+  void watchFolder();
+  std::pair<dev_t, ino_t> socketFile() const;  // {0, 0}: none
+  void readable();
+  void writable();
+  void send(std::string bytes);
+  void authenticated();
+  void received(std::string_view message);
+
+  std::string socketName_;  // empty: an address the listener cannot reach
+  bool abstract_ = false;   // in the abstract namespace, no file
+  int socket_ = -1;
+  std::int64_t triedAt_ = 0;            // monotonic seconds when the socket was connected
+  std::pair<dev_t, ino_t> socketFile_;  // the socket file connected to
+  QSocketNotifier* reader_ = nullptr;
+  QSocketNotifier* writer_ = nullptr;
+  QFileSystemWatcher* folderWatch_ = nullptr;  // the socket file's folder
+  QTimer* again_ = nullptr;                    // the quick tries after a loss
+  int quickTries_ = 0;
+  std::string in_;                // bytes received and not yet handled
+  std::string out_;               // bytes the socket did not take yet
+  std::uint64_t discarding_ = 0;  // bytes left of a message too large to keep
+  bool authenticated_ = false;
+  std::uint32_t matchSerial_ = 0;
   bool listening_ = false;
   std::function<void()> onZoneChange_;
 };
