@@ -106,6 +106,8 @@ TimedatedListener::TimedatedListener(const QString& address, std::function<void(
     if (!listening_) connectToBus();
   });
   watchFolder();
+  // No quick tries at the start: a machine without that bus costs nothing.
+  quickTries_ = kQuickTries;
   connectToBus();
 }
 

@@ -284,6 +284,27 @@ TEST_F(ZoneWatchTest, TimedatedTellingOfANewZoneHasItRead) {
   EXPECT_FALSE(deaf.hearsTimedated());
 }
 
+// A system bus that comes where no watch sees it (an abstract socket name, no file): heard
+// from the first reading of the clock in the next minute.
+TEST_F(ZoneWatchTest, ABusNoWatchSeesComeIsHeardFromTheNextMinute) {
+  const fs::path localtime = scratch_ / "localtime";
+  fs::create_symlink(std::string(kZoneinfo) + "/Asia/Tokyo", localtime);
+  const ScopedTz tz(":" + localtime.string());
+  const QString address = QString("unix:abstract=tessaron-zone-watch-%1").arg(::getpid());
+  ScriptedWallPlatform platform(kZoneinfo, localtime.string());
+  platform.setSystemBus(address);
+  platform.watchSystemZone([] {});
+  platform.clockNow();  // this minute's look, with no bus yet
+  test::PrivateBus bus(address);
+  ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+  platform.wall.tv_sec += 30;
+  platform.clockNow();
+  EXPECT_EQ(waitFor([&] { return platform.hearsTimedated(); }, 300), -1) << "the same minute";
+  platform.wall.tv_sec += 30;
+  platform.clockNow();
+  EXPECT_GE(waitFor([&] { return platform.hearsTimedated(); }, 2000), 0);
+}
+
 TEST_F(ZoneWatchTest, ATzNamingAPipeIsTakenAsUtcWithoutReadingIt) {
   const fs::path fifo = scratch_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
