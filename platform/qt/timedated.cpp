@@ -183,8 +183,12 @@ void TimedatedListener::watchFolder() {
   }
   connect(folderWatch_, &QFileSystemWatcher::directoryChanged, this, [this] {
     // Another file of the folder; or, heard or not, a new bus in the place of the one the
-    // listener is connected to, which may be stopped and never tell of its end.
-    if (socket_ >= 0 && socketFile() == socketFile_) return;
+    // listener is connected to, which may be stopped and never tell of its end. A bus heard
+    // whose file alone went tells of its own end, if it ends.
+    const auto file = socketFile();
+    if (socket_ >= 0 && (file == socketFile_ || (listening_ && file == decltype(file){}))) {
+      return;
+    }
     quickTries_ = 0;  // its socket may be made before it listens
     connectToBus();
   });
