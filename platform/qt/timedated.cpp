@@ -1,40 +1,30 @@
 #include "platform/qt/timedated.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <time.h>
-#include <unistd.h>
 
+// GIO names a field `signals`, which Qt's keyword would replace.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+#include <QAbstractEventDispatcher>
 #include <QFileSystemWatcher>
-#include <QSocketNotifier>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstddef>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
 #include <tuple>
-#include <utility>
-
-#include "platform/qt/bus_message.h"
 
 namespace tessaron::qt {
 
 namespace {
-constexpr std::string_view kPath = "/org/freedesktop/timedate1";
-constexpr std::string_view kInterface = "org.freedesktop.timedate1";
-constexpr std::string_view kProperty = "Timezone";
-constexpr std::string_view kPropertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr std::string_view kPropertiesChanged = "PropertiesChanged";
-// Any sender: a false report only has the zone file read again, which is always safe.
-constexpr const char* kMatch =
-    "type='signal',path='/org/freedesktop/timedate1',"
-    "interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
-    "arg0='org.freedesktop.timedate1'";
-// timedated's signals are a few hundred bytes; a larger message is read past, not kept.
-constexpr std::uint64_t kLargestKept = 64 * 1024;
-constexpr std::size_t kLongestAuthLine = 512;
+constexpr const char* kPath = "/org/freedesktop/timedate1";
+constexpr const char* kInterface = "org.freedesktop.timedate1";
+constexpr const char* kProperty = "Timezone";
 // After a loss: tries at 50 ms, 100 ms … 1.6 s, for a bus being restarted.
 constexpr int kQuickTries = 6;
 constexpr int kFirstQuickTryMs = 50;
@@ -92,14 +82,91 @@ std::pair<std::string, bool> unixSocket(std::string_view address) {
 }
 }  // namespace
 
+// What an answer needs to find the try it answers: gone with the listener, or stale once a
+// newer try replaced it (its cancellable then cancelled).
+struct TimedatedListener::Glib {
+  struct Pending {
+    Pending(TimedatedListener* listener, GCancellable* attempt)
+        : listener(listener), attempt(G_CANCELLABLE(g_object_ref(attempt))) {}
+    ~Pending() { g_object_unref(attempt); }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    // The listener whose current try this still is, or none.
+    TimedatedListener* current() const {
+      return listener && listener->attempt_ == attempt && !g_cancellable_is_cancelled(attempt)
+                 ? listener.data()
+                 : nullptr;
+    }
+    QPointer<TimedatedListener> listener;
+    GCancellable* attempt;
+  };
+
+  static void connected(GObject*, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    g_autoptr(GError) error = nullptr;
+    GDBusConnection* connection = g_dbus_connection_new_for_address_finish(result, &error);
+    TimedatedListener* listener = pending->current();
+    if (listener == nullptr) {
+      if (connection != nullptr) g_object_unref(connection);
+    } else if (connection == nullptr) {
+      listener->failed();
+    } else {
+      listener->connected(connection);
+    }
+  }
+
+  // The bus's answer to a call sent after the match: it has taken the match, since a bus
+  // handles one connection's messages in order. An error it sends says as much.
+  static void matched(GObject* connection, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply =
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &error);
+    TimedatedListener* listener = pending->current();
+    if (listener == nullptr || (reply == nullptr && !g_dbus_error_is_remote_error(error))) return;
+    listener->listening_ = true;
+    listener->quickTries_ = 0;
+    listener->again_->stop();
+  }
+
+  // Run only while subscribed: the listener unsubscribes before it goes.
+  static void signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                     GVariant* parameters, gpointer data) {
+    // Any sender: a false report only has the zone file read again, which is always safe.
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sa{sv}as)"))) return;
+    const gchar* interface = nullptr;
+    g_autoptr(GVariant) changed = nullptr;
+    g_autofree const gchar** invalidated = nullptr;
+    g_variant_get(parameters, "(&s@a{sv}^a&s)", &interface, &changed, &invalidated);
+    if (g_strcmp0(interface, kInterface) != 0) return;
+    g_autoptr(GVariant) zone = g_variant_lookup_value(changed, kProperty, nullptr);
+    if (zone != nullptr || g_strv_contains(invalidated, kProperty)) {
+      static_cast<TimedatedListener*>(data)->onZoneChange_();
+    }
+  }
+
+  // Run only while connected to: the listener disconnects before it lets the connection go.
+  static void closed(GDBusConnection*, gboolean, GError*, gpointer data) {
+    auto* listener = static_cast<TimedatedListener*>(data);
+    listener->close();
+    listener->tryAgainSoon();
+  }
+};
+
 QString TimedatedListener::systemBusAddress() {
   const QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
   return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : address;
 }
 
 TimedatedListener::TimedatedListener(const QString& address, std::function<void()> onZoneChange)
-    : onZoneChange_(std::move(onZoneChange)) {
-  std::tie(socketName_, abstract_) = unixSocket(address.toStdString());
+    : address_(address.toUtf8()), onZoneChange_(std::move(onZoneChange)) {
+  // GDBus answers on the main loop of the thread that asked, GLib's default one here, which
+  // Qt runs on the GUI thread. Where Qt was told not to (QT_NO_GLIB=1) no answer would ever
+  // come: the listener stays deaf, and the minute's look at the zone file is all there is.
+  const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+  mainLoopRuns_ = dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
+  if (!mainLoopRuns_) return;
+  std::tie(socketName_, abstract_) = unixSocket(address_.toStdString());
   again_ = new QTimer(this);
   again_->setSingleShot(true);
   connect(again_, &QTimer::timeout, this, [this] {
@@ -114,57 +181,63 @@ TimedatedListener::TimedatedListener(const QString& address, std::function<void(
 TimedatedListener::~TimedatedListener() { close(); }
 
 void TimedatedListener::retry() {
-  if (listening_ || socketName_.empty()) return;
-  if (socket_ >= 0 && monotonicSeconds() - triedAt_ < kHungTrySeconds) return;
+  if (listening_ || !mainLoopRuns_) return;
+  if (attempt_ != nullptr && monotonicSeconds() - triedAt_ < kHungTrySeconds) return;
   quickTries_ = kQuickTries;  // one try, no quick ones after it
   connectToBus();
 }
 
 void TimedatedListener::close() {
-  // Later: a notifier may be the one whose signal is being handled.
-  for (QSocketNotifier* notifier : {reader_, writer_}) {
-    if (notifier == nullptr) continue;
-    notifier->setEnabled(false);
-    notifier->deleteLater();
+  // A try under way ends in GLib's thread at once, even on a bus that never answers.
+  if (attempt_ != nullptr) {
+    g_cancellable_cancel(attempt_);
+    g_object_unref(attempt_);
+    attempt_ = nullptr;
   }
-  reader_ = writer_ = nullptr;
-  if (socket_ >= 0) ::close(socket_);
-  socket_ = -1;
-  in_.clear();
-  out_.clear();
-  discarding_ = 0;
-  authenticated_ = false;
+  if (connection_ != nullptr) {
+    g_dbus_connection_signal_unsubscribe(connection_, subscription_);
+    g_signal_handler_disconnect(connection_, closedHandler_);
+    // Closed now, not when GLib's last reference to it goes.
+    g_dbus_connection_close(connection_, nullptr, nullptr, nullptr);
+    g_object_unref(connection_);
+    connection_ = nullptr;
+  }
   listening_ = false;
 }
 
 void TimedatedListener::connectToBus() {
   close();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::size_t room = sizeof(address.sun_path) - 1;  // a NUL ends a path, starts a name
-  if (socketName_.empty() || socketName_.size() > room) return;
-  std::memcpy(address.sun_path + (abstract_ ? 1 : 0), socketName_.data(), socketName_.size());
-  // An abstract name is its bytes alone; a path, its bytes and the NUL.
-  const auto length =
-      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketName_.size());
-  socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) return;
-  // A local socket connects at once, or not at all (no listener, or its queue full).
-  if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-    // No file: the folder's watch tells when there is one.
-    const bool busThere = errno != ENOENT;
-    close();
-    if (busThere) tryAgainSoon();
-    return;
-  }
   triedAt_ = monotonicSeconds();
   socketFile_ = socketFile();
-  reader_ = new QSocketNotifier(socket_, QSocketNotifier::Read, this);
-  connect(reader_, &QSocketNotifier::activated, this, [this] { readable(); });
-  writer_ = new QSocketNotifier(socket_, QSocketNotifier::Write, this);
-  writer_->setEnabled(false);
-  connect(writer_, &QSocketNotifier::activated, this, [this] { writable(); });
-  send(bus::authExternal(::getuid()));
+  attempt_ = g_cancellable_new();
+  // Authenticated and greeted with Hello in GLib's threads; the answer comes on this one.
+  g_dbus_connection_new_for_address(
+      address_.constData(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, attempt_, &Glib::connected, new Glib::Pending(this, attempt_));
+}
+
+void TimedatedListener::failed() {
+  g_object_unref(attempt_);
+  attempt_ = nullptr;
+  // No file: the folder's watch tells when there is one.
+  if (abstract_ || socketFile() != decltype(socketFile()){}) tryAgainSoon();
+}
+
+void TimedatedListener::connected(GDBusConnection* connection) {
+  connection_ = connection;
+  // GDBus would end the process when a connection closes, were it told to.
+  g_dbus_connection_set_exit_on_close(connection_, FALSE);
+  closedHandler_ = g_signal_connect(connection_, "closed", G_CALLBACK(&Glib::closed), this);
+  // Its AddMatch is sent and not waited for; the call after it tells when it is taken.
+  subscription_ = g_dbus_connection_signal_subscribe(
+      connection_, nullptr, "org.freedesktop.DBus.Properties", "PropertiesChanged", kPath,
+      kInterface, G_DBUS_SIGNAL_FLAGS_NONE, &Glib::signal, this, nullptr);
+  // No time limit: a bus that stops here is left for the minute's retry.
+  g_dbus_connection_call(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                         "org.freedesktop.DBus", "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                         G_MAXINT, attempt_, &Glib::matched, new Glib::Pending(this, attempt_));
 }
 
 void TimedatedListener::tryAgainSoon() {
@@ -186,7 +259,7 @@ void TimedatedListener::watchFolder() {
     // listener is connected to, which may be stopped and never tell of its end. A bus heard
     // whose file alone went tells of its own end, if it ends.
     const auto file = socketFile();
-    if (socket_ >= 0 && (file == socketFile_ || (listening_ && file == decltype(file){}))) {
+    if (attempt_ != nullptr && (file == socketFile_ || (listening_ && file == decltype(file){}))) {
       return;
     }
     quickTries_ = 0;  // its socket may be made before it listens
@@ -196,104 +269,8 @@ void TimedatedListener::watchFolder() {
 
 std::pair<dev_t, ino_t> TimedatedListener::socketFile() const {
   struct stat info {};
-  if (abstract_ || ::stat(socketName_.c_str(), &info) != 0) return {};
+  if (abstract_ || socketName_.empty() || ::stat(socketName_.c_str(), &info) != 0) return {};
   return {info.st_dev, info.st_ino};
-}
-
-void TimedatedListener::send(std::string bytes) {
-  out_ += bytes;
-  writable();
-}
-
-void TimedatedListener::writable() {
-  while (!out_.empty()) {
-    const ssize_t sent = ::send(socket_, out_.data(), out_.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (sent < 0) {
-      close();
-      tryAgainSoon();
-      return;
-    }
-    out_.erase(0, static_cast<std::size_t>(sent));
-  }
-  writer_->setEnabled(!out_.empty());
-}
-
-void TimedatedListener::readable() {
-  std::array<char, 4096> buffer{};
-  for (;;) {
-    const ssize_t n = ::read(socket_, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    if (n <= 0) {  // the bus went away
-      close();
-      tryAgainSoon();
-      return;
-    }
-    in_.append(buffer.data(), static_cast<std::size_t>(n));
-    if (!authenticated_) {
-      const std::size_t end = in_.find("\r\n");
-      if (end == std::string::npos && in_.size() <= kLongestAuthLine) continue;
-      if (end == std::string::npos || in_.compare(0, 3, "OK ") != 0) {
-        // A bus that refuses us: asked again at the next minute.
-        close();
-        return;
-      }
-      in_.erase(0, end + 2);
-      authenticated();
-      if (socket_ < 0) return;  // the socket took none of it
-    }
-    // Whole messages, one by one; the bytes of one too large to keep, dropped as they come.
-    for (;;) {
-      const std::uint64_t dropped = std::min<std::uint64_t>(discarding_, in_.size());
-      in_.erase(0, dropped);
-      discarding_ -= dropped;
-      if (discarding_ > 0 || in_.size() < bus::kFixedHead) break;
-      const auto size = bus::messageSize(in_);
-      if (!size) {
-        close();
-        tryAgainSoon();
-        return;
-      }
-      if (*size > kLargestKept) {
-        discarding_ = *size;
-        continue;
-      }
-      if (in_.size() < *size) break;
-      received(std::string_view(in_).substr(0, *size));
-      if (socket_ < 0) return;  // the callback ended the listener's connection
-      in_.erase(0, *size);
-    }
-  }
-}
-
-void TimedatedListener::authenticated() {
-  authenticated_ = true;
-  // Hello first, as the bus requires; the match's answer says the listener hears.
-  matchSerial_ = 2;
-  send("BEGIN\r\n" + bus::busCall(1, "Hello") + bus::busCall(matchSerial_, "AddMatch", {kMatch}));
-}
-
-void TimedatedListener::received(std::string_view message) {
-  const auto head = bus::readHead(message);
-  if (!head) return;
-  if (head->replySerial == matchSerial_ && head->type == bus::MessageType::kReturn) {
-    listening_ = true;
-    quickTries_ = 0;
-    again_->stop();
-    return;
-  }
-  if (head->type != bus::MessageType::kSignal || head->path != kPath ||
-      head->interface != kPropertiesInterface || head->member != kPropertiesChanged) {
-    return;
-  }
-  const auto properties = bus::readPropertiesChanged(*head, message);
-  if (!properties || properties->interface != kInterface) return;
-  if (std::find(properties->names.begin(), properties->names.end(), kProperty) !=
-      properties->names.end()) {
-    onZoneChange_();
-  }
 }
 
 }  // namespace tessaron::qt

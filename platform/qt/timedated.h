@@ -6,11 +6,12 @@
 // sends org.freedesktop.DBus.Properties.PropertiesChanged("org.freedesktop.timedate1",
 // {"Timezone": "Asia/Tokyo"}, []) from /org/freedesktop/timedate1: `onZoneChange` runs.
 //
-// The bus is spoken to on the GUI thread without ever waiting: a non-blocking socket read
-// and written as it is ready. A bus that takes the connection and never answers (a stopped
-// dbus-daemon) leaves the listener deaf and the clock running; a bus that goes away, or is
-// replaced by a new one at its socket's place, is looked for again when that folder
-// changes, and at each new minute.
+// The bus is spoken to through GDBus's asynchronous calls alone: its handshake runs in
+// GLib's own threads and every answer comes back on the GUI thread's main loop, so nothing
+// here waits. A bus that takes the connection and never answers (a stopped dbus-daemon)
+// leaves the listener deaf and the clock running; a bus that goes away, or is replaced by a
+// new one at its socket's place, is looked for again when the connection closes, when that
+// folder changes, and at each new minute.
 
 #include <sys/types.h>
 
@@ -19,12 +20,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 class QFileSystemWatcher;
-class QSocketNotifier;
 class QTimer;
+// GIO's types, named here so that its headers stay out of the Qt side's.
+typedef struct _GCancellable GCancellable;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace tessaron::qt {
 
@@ -47,34 +49,31 @@ class TimedatedListener : public QObject {
   static QString systemBusAddress();
 
  private:
+  struct Glib;  // GIO's callbacks
   void connectToBus();
   void close();
+  void connected(GDBusConnection* connection);
+  void failed();
   // The bus lost, or its socket not yet listened on: a few quick tries, for a bus that is
   // being restarted. Beyond them the folder's watch and the minute's retry look for it.
   void tryAgainSoon();
   void watchFolder();
   std::pair<dev_t, ino_t> socketFile() const;  // {0, 0}: none
-  void readable();
-  void writable();
-  void send(std::string bytes);
-  void authenticated();
-  void received(std::string_view message);
 
-  std::string socketName_;  // empty: an address the listener cannot reach
-  bool abstract_ = false;   // in the abstract namespace, no file
-  int socket_ = -1;
-  std::int64_t triedAt_ = 0;            // monotonic seconds when the socket was connected
-  std::pair<dev_t, ino_t> socketFile_;  // the socket file connected to
-  QSocketNotifier* reader_ = nullptr;
-  QSocketNotifier* writer_ = nullptr;
+  QByteArray address_;
+  bool mainLoopRuns_ = false;  // GLib's, where GDBus's answers come
+  std::string socketName_;     // empty: no socket file the listener can watch for
+  bool abstract_ = false;      // in the abstract namespace, no file
+  // The try under way, then the connection's: cancelled when either is given up.
+  GCancellable* attempt_ = nullptr;
+  GDBusConnection* connection_ = nullptr;
+  unsigned subscription_ = 0;                  // the signal's, on connection_
+  unsigned long closedHandler_ = 0;            // connection_'s "closed"
+  std::int64_t triedAt_ = 0;                   // monotonic seconds when the try began
+  std::pair<dev_t, ino_t> socketFile_;         // the socket file tried
   QFileSystemWatcher* folderWatch_ = nullptr;  // the socket file's folder
   QTimer* again_ = nullptr;                    // the quick tries after a loss
   int quickTries_ = 0;
-  std::string in_;                // bytes received and not yet handled
-  std::string out_;               // bytes the socket did not take yet
-  std::uint64_t discarding_ = 0;  // bytes left of a message too large to keep
-  bool authenticated_ = false;
-  std::uint32_t matchSerial_ = 0;
   bool listening_ = false;
   std::function<void()> onZoneChange_;
 };

@@ -1,7 +1,7 @@
 // The timedated listener on a bus that misbehaves: one that takes the connection and never
 // answers (the clock's event loop runs on, and the listener ends at once), one that is
 // restarted or replaced (heard again within 2 s), and one that sends what timedated would
-// not (read past, never trusted). Also the wire reader on every byte of a signal damaged.
+// not (never trusted, and bytes that are no message end the connection).
 
 #include "platform/qt/timedated.h"
 
@@ -10,10 +10,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+// GIO names a field `signals`, which Qt's keyword would replace.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,31 +31,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/bus_message.h"
 #include "tests/qt/private_bus.h"
 #include "tests/qt/wait_for.h"
 
 namespace tessaron::qt::timedated_test {
 namespace {
-
-// gdbus emit … PropertiesChanged("org.freedesktop.timedate1", {"NTP": <true>, "Timezone":
-// <"Asia/Tokyo">}, ["LocalRTC"]), as dbus-monitor caught it on its way to the listeners.
-constexpr const char* kTimedatedSignalHex =
-    "6c04010169000000010000009800000001016f001a0000002f6f72672f667265656465736b746f702f74696d"
-    "656461746531000000000000020173001f0000006f72672e667265656465736b746f702e444275732e50726f"
-    "7065727469657300080167000873617b73767d6173000000030173001100000050726f706572746965734368"
-    "616e67656400000000000000070173000f0000003a6e6f742e6163746976652e79657400190000006f72672e"
-    "667265656465736b746f702e74696d6564617465310000002f00000000000000030000004e54500001620000"
-    "010000000800000054696d657a6f6e65000173000a000000417369612f546f6b796f00000d00000008000000"
-    "4c6f63616c52544300";
-
-std::string fromHex(std::string_view hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
-  }
-  return bytes;
-}
 
 // Ends the test run with a message when the GUI thread has not come back within 10 s: a
 // listener that waits on a silent bus would wait for good.
@@ -197,8 +184,8 @@ TEST_F(TimedatedTest, ARestartedOrReplacedBusIsHeardAgainWithinTwoSeconds) {
   }
 }
 
-// A bus of the test's own making: it takes the listener's connection, says OK to its
-// authentication, and writes what the test gives it.
+// A bus of the test's own making: it takes the listener's connection, lets it in and
+// answers its calls as a bus would, then writes what the test gives it, as no bus would.
 class HandMadeBus {
  public:
   explicit HandMadeBus(const std::string& path) : listening_(listeningSocket(path)) {}
@@ -206,14 +193,27 @@ class HandMadeBus {
     if (client_ >= 0) ::close(client_);
     ::close(listening_);
   }
-  // Takes the listener's connection and answers its authentication.
-  bool accept() {
-    test::waitFor(
-        [&] { return (client_ = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK)) >= 0; },
-        2000);
-    return client_ >= 0 && write("OK 0123456789abcdef0123456789abcdef\r\n");
+  HandMadeBus(const HandMadeBus&) = delete;
+  HandMadeBus& operator=(const HandMadeBus&) = delete;
+  // Serves the listener's connection until it listens.
+  bool serve(const TimedatedListener& listener) {
+    return test::waitFor(
+        [&] {
+          if (client_ < 0) client_ = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK);
+          if (client_ >= 0) answer();
+          return listener.listening();
+        },
+        5000);
   }
-  // As the listener, on this same thread, reads them.
+  // PropertiesChanged from `path`, its body `body` (a GVariant's text).
+  bool tell(const char* path, GVariant* body) {
+    g_autoptr(GDBusMessage) signal =
+        g_dbus_message_new_signal(path, "org.freedesktop.DBus.Properties", "PropertiesChanged");
+    g_dbus_message_set_sender(signal, ":1.7");
+    g_dbus_message_set_body(signal, body);
+    return write(bytesOf(signal));
+  }
+  // As the listener, in GLib's thread, reads them.
   bool write(const std::string& bytes) {
     std::size_t at = 0;
     return test::waitFor(
@@ -228,103 +228,115 @@ class HandMadeBus {
   }
 
  private:
-  int listening_ = -1;
-  int client_ = -1;
-};
-
-// Changes `signal` (kTimedatedSignalHex's bytes) to tell of `property` of `interface`.
-std::string timedatedSignal(std::string_view interface, std::string_view property) {
-  std::string signal = fromHex(kTimedatedSignalHex);
-  const auto replace = [&](std::string_view from, std::string_view to) {
-    ASSERT_EQ(from.size(), to.size());
-    const std::size_t at = signal.rfind(from);
-    ASSERT_NE(at, std::string::npos);
-    signal.replace(at, from.size(), to);
-  };
-  replace("org.freedesktop.timedate1", interface);
-  replace("Timezone", property);
-  return signal;
-}
-
-TEST_F(TimedatedTest, WhatTimedatedWouldNotSendIsReadPastAndNotTrusted) {
-  HandMadeBus bus(path("hand_made_bus"));
-  int heard = 0;
-  TimedatedListener listener(addressOf("hand_made_bus"), [&] { ++heard; });
-  ASSERT_TRUE(bus.accept());
-  const std::string timezone = fromHex(kTimedatedSignalHex);
-  // A signal of 1 MiB (its body a long interface name): not kept, and what follows it is read.
-  std::string huge = timezone;
-  huge.resize(huge.size() + (1 << 20), 'x');
-  huge[6] = '\x10';  // the body's length: 0x69 bytes and 1 MiB
-  ASSERT_TRUE(bus.write(huge));
-  ASSERT_TRUE(bus.write(timedatedSignal("org.freedesktop.timedate2", "Timezone")));
-  ASSERT_TRUE(bus.write(timedatedSignal("org.freedesktop.timedate1", "Timezonx")));
-  EXPECT_FALSE(test::waitFor([&] { return heard > 0; }, 300)) << "another service or property";
-  ASSERT_TRUE(bus.write(timezone));
-  EXPECT_TRUE(test::waitFor([&] { return heard == 1; }, 1000));
-  // Bytes that are no message: the connection is given up, nothing heard of it.
-  ASSERT_TRUE(bus.write(std::string(16, '\xff') + timezone));
-  EXPECT_FALSE(test::waitFor([&] { return heard > 1; }, 300));
-}
-
-TEST(BusMessage, TimedatedsSignalReadsAsItsInterfaceAndProperties) {
-  const std::string signal = fromHex(kTimedatedSignalHex);
-  ASSERT_EQ(bus::messageSize(signal), signal.size());
-  const auto head = bus::readHead(signal);
-  ASSERT_TRUE(head.has_value());
-  EXPECT_EQ(head->type, bus::MessageType::kSignal);
-  EXPECT_EQ(head->path, "/org/freedesktop/timedate1");
-  EXPECT_EQ(head->interface, "org.freedesktop.DBus.Properties");
-  EXPECT_EQ(head->member, "PropertiesChanged");
-  const auto properties = bus::readPropertiesChanged(*head, signal);
-  ASSERT_TRUE(properties.has_value());
-  EXPECT_EQ(properties->interface, "org.freedesktop.timedate1");
-  EXPECT_EQ(properties->names, (std::vector<std::string>{"NTP", "Timezone", "LocalRTC"}));
-}
-
-// Every byte of the signal set to each of a few hostile values, and the signal cut at
-// every length: the reader refuses or reads within the bytes, and never finds a property
-// whose name the damage did not leave whole.
-TEST(BusMessage, ADamagedSignalIsRefusedOrReadWithinItsBytes) {
-  const std::string signal = fromHex(kTimedatedSignalHex);
-  const auto read = [](std::string_view bytes) -> std::optional<bus::PropertiesChanged> {
-    const auto head = bus::readHead(bytes);
-    return head ? bus::readPropertiesChanged(*head, bytes) : std::nullopt;
-  };
-  for (std::size_t length = 0; length < signal.size(); ++length) {
-    // A copy of its own, so that a read past its end is a read past an allocation.
-    const std::string cut = signal.substr(0, length);
-    EXPECT_FALSE(read(cut).has_value()) << "cut at " << length;
-  }
-  int readable = 0;
-  for (std::size_t at = 0; at < signal.size(); ++at) {
-    for (const char value : {'\0', '\x01', '\x7f', '\x80', '\xff', 'a', '{', '('}) {
-      std::string damaged = signal;
-      damaged[at] = value;
-      const auto properties = read(damaged);
-      if (!properties) continue;
-      ++readable;
-      for (const std::string& name : properties->names) {
-        EXPECT_LE(name.size(), signal.size()) << "byte " << at;
+  // The authentication's lines, then the calls, each answered with a name.
+  void answer() {
+    std::array<char, 4096> buffer{};
+    ssize_t n = 0;
+    while ((n = ::recv(client_, buffer.data(), buffer.size(), 0)) > 0) {
+      in_.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    for (std::size_t end = 0; !begun_ && (end = in_.find("\r\n")) != std::string::npos;) {
+      std::string line = in_.substr(0, end);
+      in_.erase(0, end + 2);
+      line.erase(0, line.find_first_not_of('\0'));  // the credentials' byte
+      if (line == "AUTH") {                         // which ways it takes
+        write("REJECTED EXTERNAL\r\n");
+      } else if (line.starts_with("AUTH") || line.starts_with("DATA")) {
+        write("OK 0123456789abcdef0123456789abcdef\r\n");
+      } else if (line == "NEGOTIATE_UNIX_FD") {
+        write("AGREE_UNIX_FD\r\n");
+      } else if (line == "BEGIN") {
+        begun_ = true;
+      } else {
+        write("ERROR\r\n");
       }
     }
+    constexpr std::size_t kFixedHead = 16;
+    while (begun_ && in_.size() >= kFixedHead) {
+      const auto* bytes = reinterpret_cast<const guchar*>(in_.data());
+      const gssize size =
+          g_dbus_message_bytes_needed(const_cast<guchar*>(bytes), kFixedHead, nullptr);
+      if (size <= 0 || in_.size() < static_cast<std::size_t>(size)) return;
+      g_autoptr(GDBusMessage) call =
+          g_dbus_message_new_from_blob(const_cast<guchar*>(bytes), static_cast<gsize>(size),
+                                       G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+      in_.erase(0, static_cast<std::size_t>(size));
+      if (call == nullptr ||
+          g_dbus_message_get_message_type(call) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+          (g_dbus_message_get_flags(call) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) != 0) {
+        continue;
+      }
+      g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(call);
+      g_dbus_message_set_sender(reply, "org.freedesktop.DBus");
+      g_dbus_message_set_body(reply, g_variant_new("(s)", ":1.1"));
+      write(bytesOf(reply));
+    }
   }
-  EXPECT_GT(readable, 0) << "some damage (a value's byte) leaves a readable signal";
-}
+  std::string bytesOf(GDBusMessage* message) {
+    g_dbus_message_set_serial(message, ++serial_);
+    gsize size = 0;
+    g_autofree guchar* bytes =
+        g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    return {reinterpret_cast<const char*>(bytes), size};
+  }
 
-TEST(BusMessage, TheBusCallsReadBackAsSent) {
-  const std::string call = bus::busCall(7, "AddMatch", {"type='signal'"});
-  ASSERT_EQ(bus::messageSize(call), call.size());
-  const auto head = bus::readHead(call);
-  ASSERT_TRUE(head.has_value());
-  EXPECT_EQ(head->type, bus::MessageType::kCall);
-  EXPECT_EQ(head->serial, 7U);
-  EXPECT_EQ(head->path, "/org/freedesktop/DBus");
-  EXPECT_EQ(head->interface, "org.freedesktop.DBus");
-  EXPECT_EQ(head->member, "AddMatch");
-  EXPECT_EQ(head->signature, "s");
-  EXPECT_EQ(call.substr(head->bodyAt), std::string("\x0d\0\0\0type='signal'\0", 18));
-  EXPECT_EQ(bus::authExternal(1000), std::string("\0AUTH EXTERNAL 31303030\r\n", 25));
+  int listening_ = -1;
+  int client_ = -1;
+  std::string in_;  // bytes from the listener not yet answered
+  bool begun_ = false;
+  guint32 serial_ = 0;
+};
+
+TEST_F(TimedatedTest, WhatTimedatedWouldNotSendIsNotTrustedAndNoMessageEndsTheConnection) {
+  // A value read as the wrong type is a GLib critical: it ends the run. (GDBus's own warning of
+  // bytes that are no message is expected.)
+  const GLogLevelFlags fatal =
+      g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+  HandMadeBus bus(path("hand_made_bus"));
+  int heard = 0;
+  auto listener = std::make_unique<TimedatedListener>(addressOf("hand_made_bus"), [&] { ++heard; });
+  ASSERT_TRUE(bus.serve(*listener)) << "not listening in 5 s";
+  constexpr const char* kTimedate1 = "/org/freedesktop/timedate1";
+  const std::string huge(1 << 20, 'x');
+  struct Case {
+    const char* name;
+    const char* path;
+    GVariant* body;
+  };
+  for (const Case& c : {
+           Case{"1 MiB of another property", kTimedate1,
+                g_variant_new_parsed("('org.freedesktop.timedate1', {'LocalRTC': <%s>}, @as [])",
+                                     huge.c_str())},
+           Case{"another service", kTimedate1,
+                g_variant_new_parsed(
+                    "('org.freedesktop.timedate2', {'Timezone': <'Asia/Tokyo'>}, @as [])")},
+           Case{"another property", kTimedate1,
+                g_variant_new_parsed(
+                    "('org.freedesktop.timedate1', {'Timezonx': <'Asia/Tokyo'>}, ['Timezonx'])")},
+           Case{"another object", "/org/freedesktop/hostname1",
+                g_variant_new_parsed(
+                    "('org.freedesktop.timedate1', {'Timezone': <'Asia/Tokyo'>}, @as [])")},
+           Case{"the interface alone", kTimedate1,
+                g_variant_new_parsed("('org.freedesktop.timedate1',)")},
+           Case{"the names where the values belong", kTimedate1,
+                g_variant_new_parsed("('org.freedesktop.timedate1', ['Timezone'])")},
+       }) {
+    EXPECT_TRUE(bus.tell(c.path, c.body)) << c.name;
+  }
+  EXPECT_FALSE(test::waitFor([&] { return heard > 0; }, 300)) << "a signal not timedated's zone";
+  const auto zone = [] {
+    return g_variant_new_parsed(
+        "('org.freedesktop.timedate1', {'Timezone': <'Asia/Tokyo'>}, @as [])");
+  };
+  ASSERT_TRUE(bus.tell(kTimedate1, zone()));
+  EXPECT_TRUE(test::waitFor([&] { return heard == 1; }, 1000)) << "what follows them is heard";
+  // Bytes that are no message: the connection is given up, nothing after them heard.
+  ASSERT_TRUE(bus.write(std::string(16, '\xff')));
+  bus.tell(kTimedate1, zone());
+  EXPECT_TRUE(test::waitFor([&] { return !listener->listening(); }, 1000));
+  EXPECT_FALSE(test::waitFor([&] { return heard > 1; }, 300));
+  listener.reset();
+  g_log_set_always_fatal(fatal);
 }
 
 }  // namespace
