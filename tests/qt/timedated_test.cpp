@@ -1,5 +1,6 @@
 // The timedated listener on a bus that misbehaves: one that takes the connection and never
-// answers (the clock's event loop runs on, and the listener ends at once), one that is
+// answers (the clock's event loop runs on, and the listener ends at once, its try closed), one
+// that has not yet answered after the match (not listened to yet), one that is
 // restarted or replaced (heard again within 2 s), and one that sends what timedated would
 // not (never trusted, and bytes that are no message end the connection).
 
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/qt/private_bus.h"
 #include "tests/qt/wait_for.h"
@@ -142,7 +145,24 @@ TEST_F(TimedatedTest, ASilentBusHoldsNeitherTheEventLoopNorTheListenersEnd) {
       ASSERT_TRUE(test::tellNewZone(address));
       EXPECT_TRUE(test::waitFor([&] { return heard == 1; }, 1000));
     }
-    if (socket >= 0) ::close(socket);
+    if (socket >= 0) {
+      // The try ended with the listener: the connection it left queued is closed, not held
+      // by a thread of GLib's waiting for an answer.
+      const int queued = ::accept4(socket, nullptr, nullptr, SOCK_NONBLOCK);
+      ASSERT_GE(queued, 0);
+      EXPECT_TRUE(test::waitFor(
+          [queued] {
+            std::array<char, 256> bytes{};
+            ssize_t n = 0;
+            while ((n = ::recv(queued, bytes.data(), bytes.size(), 0)) > 0) {
+            }
+            return n == 0 || (n < 0 && errno != EAGAIN);
+          },
+          1000))
+          << "still connected";
+      ::close(queued);
+      ::close(socket);
+    }
   }
 }
 
@@ -196,15 +216,17 @@ class HandMadeBus {
   HandMadeBus(const HandMadeBus&) = delete;
   HandMadeBus& operator=(const HandMadeBus&) = delete;
   // Serves the listener's connection until it listens.
-  bool serve(const TimedatedListener& listener) {
+  bool serve(const TimedatedListener& listener, int ms = 5000) {
     return test::waitFor(
         [&] {
           if (client_ < 0) client_ = ::accept4(listening_, nullptr, nullptr, SOCK_NONBLOCK);
           if (client_ >= 0) answer();
           return listener.listening();
         },
-        5000);
+        ms);
   }
+  std::vector<std::string> calls;  // the listener's, by name, as they came
+  bool helloOnly = false;          // its other calls left unanswered until it is unset
   // PropertiesChanged from `path`, its body `body` (a GVariant's text).
   bool tell(const char* path, GVariant* body) {
     g_autoptr(GDBusMessage) signal =
@@ -257,19 +279,30 @@ class HandMadeBus {
       const gssize size =
           g_dbus_message_bytes_needed(const_cast<guchar*>(bytes), kFixedHead, nullptr);
       if (size <= 0 || in_.size() < static_cast<std::size_t>(size)) return;
-      g_autoptr(GDBusMessage) call =
+      Message call(
           g_dbus_message_new_from_blob(const_cast<guchar*>(bytes), static_cast<gsize>(size),
-                                       G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+                                       G_DBUS_CAPABILITY_FLAGS_NONE, nullptr),
+          g_object_unref);
       in_.erase(0, static_cast<std::size_t>(size));
       if (call == nullptr ||
-          g_dbus_message_get_message_type(call) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
-          (g_dbus_message_get_flags(call) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) != 0) {
+          g_dbus_message_get_message_type(call.get()) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
         continue;
       }
-      g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(call);
+      calls.emplace_back(g_dbus_message_get_member(call.get()));
+      if ((g_dbus_message_get_flags(call.get()) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) == 0) {
+        unanswered_.push_back(std::move(call));
+      }
+    }
+    for (auto call = unanswered_.begin(); call != unanswered_.end();) {
+      if (helloOnly && g_strcmp0(g_dbus_message_get_member(call->get()), "Hello") != 0) {
+        ++call;
+        continue;
+      }
+      g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(call->get());
       g_dbus_message_set_sender(reply, "org.freedesktop.DBus");
       g_dbus_message_set_body(reply, g_variant_new("(s)", ":1.1"));
       write(bytesOf(reply));
+      call = unanswered_.erase(call);
     }
   }
   std::string bytesOf(GDBusMessage* message) {
@@ -282,8 +315,10 @@ class HandMadeBus {
 
   int listening_ = -1;
   int client_ = -1;
-  std::string in_;  // bytes from the listener not yet answered
+  std::string in_;  // bytes from the listener not yet read as a line or a message
   bool begun_ = false;
+  using Message = std::unique_ptr<GDBusMessage, decltype(&g_object_unref)>;
+  std::vector<Message> unanswered_;
   guint32 serial_ = 0;
 };
 
@@ -337,6 +372,20 @@ TEST_F(TimedatedTest, WhatTimedatedWouldNotSendIsNotTrustedAndNoMessageEndsTheCo
   EXPECT_FALSE(test::waitFor([&] { return heard > 1; }, 300));
   listener.reset();
   g_log_set_always_fatal(fatal);
+}
+
+// The listener says it listens once the bus has answered a call sent after its match, which
+// the bus handles in order: a signal sent from then on is surely heard.
+TEST_F(TimedatedTest, ItListensOnceTheBusAnswersACallAfterItsMatch) {
+  HandMadeBus bus(path("hand_made_bus"));
+  bus.helloOnly = true;
+  TimedatedListener listener(addressOf("hand_made_bus"), [] {});
+  EXPECT_FALSE(bus.serve(listener, 500));
+  const auto match = std::find(bus.calls.begin(), bus.calls.end(), "AddMatch");
+  ASSERT_NE(match, bus.calls.end()) << "no match asked for";
+  EXPECT_NE(match + 1, bus.calls.end()) << "no call after the match";
+  bus.helloOnly = false;
+  EXPECT_TRUE(bus.serve(listener));
 }
 
 }  // namespace
