@@ -153,6 +153,8 @@ ClockReading QtPlatform::clockNow() {
   // file's identity are looked at; the zone is read only when they changed.
   if (now.tv_sec / 60 != zoneCheckedMinute_) {
     zoneCheckedMinute_ = now.tv_sec / 60;
+    // A system bus that came back where no watch saw it is heard from this minute on.
+    if (timedated_) timedated_->retry();
     if (systemZone_->changed()) {
       systemZone_->read();
       if (zoneNotice_ != nullptr) zoneNotice_->start();

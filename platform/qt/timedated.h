@@ -5,12 +5,28 @@
 // Example: `timedatectl set-timezone Asia/Tokyo` relinks /etc/localtime, then timedated
 // sends org.freedesktop.DBus.Properties.PropertiesChanged("org.freedesktop.timedate1",
 // {"Timezone": "Asia/Tokyo"}, []) from /org/freedesktop/timedate1: `onZoneChange` runs.
+//
+// The bus is spoken to through GDBus's asynchronous calls alone: its handshake runs in
+// GLib's own threads and every answer comes back on the GUI thread's main loop, so nothing
+// here waits. A bus that takes the connection and never answers (a stopped dbus-daemon)
+// leaves the listener deaf and the clock running; a bus that goes away, or is replaced by a
+// new one at its socket's place, is looked for again when the connection closes, when that
+// folder changes, and at each new minute.
+
+#include <sys/types.h>
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
+
+class QFileSystemWatcher;
+class QTimer;
+// GIO's types, named here so that its headers stay out of the Qt side's.
+typedef struct _GCancellable GCancellable;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace tessaron::qt {
 
@@ -19,21 +35,45 @@ class TimedatedListener : public QObject {
 
  public:
   // Listens on the bus at `address` (a D-Bus address, e.g. "unix:path=/run/dbus/system_bus_
-  // socket"); a machine without that bus leaves it deaf, at no cost.
+  // socket"); a machine without that bus leaves it deaf, at no cost. Returns at once.
   TimedatedListener(const QString& address, std::function<void()> onZoneChange);
   ~TimedatedListener() override;
   TimedatedListener(const TimedatedListener&) = delete;
   TimedatedListener& operator=(const TimedatedListener&) = delete;
+  // Whether the bus has taken the listener's match: a signal sent from now on is heard.
   bool listening() const { return listening_; }
+  // Another try where nothing is heard and no try is under way (or one has hung for most
+  // of a minute): the minute's fall-back for a bus whose coming back no watch saw.
+  void retry();
   // The system bus's address: DBUS_SYSTEM_BUS_ADDRESS, else the standard socket.
   static QString systemBusAddress();
 
- private slots:
-  void propertiesChanged(const QString& interface, const QVariantMap& changed,
-                         const QStringList& invalidated);
-
  private:
-  QString connectionName_;
+  struct Glib;  // GIO's callbacks
+  void connectToBus();
+  void close();
+  void connected(GDBusConnection* connection);
+  void failed();
+  // The bus lost, or its socket not yet listened on: a few quick tries, for a bus that is
+  // being restarted. Beyond them the folder's watch and the minute's retry look for it.
+  void tryAgainSoon();
+  void watchFolder();
+  std::pair<dev_t, ino_t> socketFile() const;  // {0, 0}: none
+
+  QByteArray address_;
+  bool mainLoopRuns_ = false;  // GLib's, where GDBus's answers come
+  std::string socketName_;     // empty: no socket file the listener can watch for
+  bool abstract_ = false;      // in the abstract namespace, no file
+  // The try under way, then the connection's: cancelled when either is given up.
+  GCancellable* attempt_ = nullptr;
+  GDBusConnection* connection_ = nullptr;
+  unsigned subscription_ = 0;                  // the signal's, on connection_
+  unsigned long closedHandler_ = 0;            // connection_'s "closed"
+  std::int64_t triedAt_ = 0;                   // monotonic seconds when the try began
+  std::pair<dev_t, ino_t> socketFile_;         // the socket file tried
+  QFileSystemWatcher* folderWatch_ = nullptr;  // the socket file's folder
+  QTimer* again_ = nullptr;                    // the quick tries after a loss
+  int quickTries_ = 0;
   bool listening_ = false;
   std::function<void()> onZoneChange_;
 };

@@ -9,11 +9,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +21,7 @@
 #include <thread>
 
 #include "platform/qt/qt_platform.h"
+#include "tests/qt/private_bus.h"
 
 namespace tessaron::qt::zone_watch_test {
 namespace {
@@ -254,29 +252,10 @@ TEST_F(ZoneWatchTest, AChangeNoWatchSeesIsFoundInTheNextMinute) {
   }
 }
 
-// A bus of the test's own, standing in for the system bus that timedated speaks on.
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1"});
-    if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000)) {
-      address = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-  }
-  ~PrivateBus() {
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
-  }
-  QString address;
-
- private:
-  QProcess daemon_;
-};
-
 // timedated's new zone has the zone file read again, though no watch saw the file change;
 // its other properties do not.
 TEST_F(ZoneWatchTest, TimedatedTellingOfANewZoneHasItRead) {
-  PrivateBus bus;
+  test::PrivateBus bus;
   ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
   const fs::path localtime = scratch_ / "localtime";
   fs::create_symlink(std::string(kZoneinfo) + "/Asia/Tokyo", localtime);
@@ -285,15 +264,10 @@ TEST_F(ZoneWatchTest, TimedatedTellingOfANewZoneHasItRead) {
   platform.setSystemBus(bus.address);
   int changes = 0;
   platform.watchSystemZone([&] { ++changes; });
-  ASSERT_TRUE(platform.hearsTimedated());
-  QDBusConnection timedated = QDBusConnection::connectToBus(bus.address, "timedated");
-  ASSERT_TRUE(timedated.isConnected());
+  ASSERT_GE(waitFor([&] { return platform.hearsTimedated(); }, 2000), 0) << "not heard in 2 s";
   const auto tell = [&](const QString& interface, const QVariantMap& changed,
                         const QStringList& invalidated) {
-    QDBusMessage signal = QDBusMessage::createSignal(
-        "/org/freedesktop/timedate1", "org.freedesktop.DBus.Properties", "PropertiesChanged");
-    signal << interface << changed << invalidated;
-    ASSERT_TRUE(timedated.send(signal));
+    ASSERT_TRUE(test::tellTimedated(bus.address, interface, changed, invalidated));
   };
   tell("org.freedesktop.timedate1", {{"NTP", true}}, {});
   tell("org.freedesktop.hostname1", {{"Timezone", "Asia/Kolkata"}}, {});
@@ -302,13 +276,33 @@ TEST_F(ZoneWatchTest, TimedatedTellingOfANewZoneHasItRead) {
   EXPECT_GE(waitFor([&] { return changes == 1; }, 1000), 0);
   tell("org.freedesktop.timedate1", {}, {"Timezone"});
   EXPECT_GE(waitFor([&] { return changes == 2; }, 1000), 0);
-  QDBusConnection::disconnectFromBus("timedated");
 
   // A machine without that bus: nothing heard, nothing started.
   QtPlatform deaf(kZoneinfo, localtime.string());
   deaf.setSystemBus("unix:path=" + QString::fromStdString((scratch_ / "no_bus").string()));
   deaf.watchSystemZone([] {});
   EXPECT_FALSE(deaf.hearsTimedated());
+}
+
+// A system bus that comes where no watch sees it (an abstract socket name, no file): heard
+// from the first reading of the clock in the next minute.
+TEST_F(ZoneWatchTest, ABusNoWatchSeesComeIsHeardFromTheNextMinute) {
+  const fs::path localtime = scratch_ / "localtime";
+  fs::create_symlink(std::string(kZoneinfo) + "/Asia/Tokyo", localtime);
+  const ScopedTz tz(":" + localtime.string());
+  const QString address = QString("unix:abstract=tessaron-zone-watch-%1").arg(::getpid());
+  ScriptedWallPlatform platform(kZoneinfo, localtime.string());
+  platform.setSystemBus(address);
+  platform.watchSystemZone([] {});
+  platform.clockNow();  // this minute's look, with no bus yet
+  test::PrivateBus bus(address);
+  ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+  platform.wall.tv_sec += 30;
+  platform.clockNow();
+  EXPECT_EQ(waitFor([&] { return platform.hearsTimedated(); }, 300), -1) << "the same minute";
+  platform.wall.tv_sec += 30;
+  platform.clockNow();
+  EXPECT_GE(waitFor([&] { return platform.hearsTimedated(); }, 2000), 0);
 }
 
 TEST_F(ZoneWatchTest, ATzNamingAPipeIsTakenAsUtcWithoutReadingIt) {
