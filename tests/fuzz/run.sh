@@ -78,9 +78,10 @@ for name in "${targets[@]}"; do
     tzif_fuzz) build "$name" "$root"/platform/tzdb/*.cpp "$root/timezones/conversion.cpp" ;;
     preferences_fuzz)  # the reader lives beside the save command, which needs the whole core
       mapfile -t core < <(find "$root/core" "$root/layout" "$root/timezones" "$root/commands" -name '*.cpp')
-      build "$name" "${core[@]}" "$root/i18n/i18n.cpp" ;;
+      build "$name" "${core[@]}" "$root/i18n/i18n.cpp" "$root/i18n/catalog_check.cpp" ;;
     zone_table_fuzz) build "$name" "$root"/platform/tzdb/*.cpp "$root/timezones/conversion.cpp" ;;
-    wav_fuzz) build "$name" "$root/platform/qt/sound_helper/wav.cpp" "$root/i18n/i18n.cpp" ;;
+    wav_fuzz) build "$name" "$root/platform/qt/sound_helper/wav.cpp" "$root/i18n/i18n.cpp" \
+      "$root/i18n/catalog_check.cpp" ;;
     catalog_fuzz) build "$name" "$root/i18n/catalog_check.cpp" ;;
     *) echo "unknown target $name" >&2; exit 2 ;;
   esac
