@@ -6,12 +6,13 @@
 // sends org.freedesktop.DBus.Properties.PropertiesChanged("org.freedesktop.timedate1",
 // {"Timezone": "Asia/Tokyo"}, []) from /org/freedesktop/timedate1: `onZoneChange` runs.
 //
-// The bus is spoken to through GDBus's asynchronous calls alone: its handshake runs in
-// GLib's own threads and every answer comes back on the GUI thread's main loop, so nothing
-// here waits. A bus that takes the connection and never answers (a stopped dbus-daemon)
-// leaves the listener deaf and the clock running; a bus that goes away, or is replaced by a
-// new one at its socket's place, is looked for again when the connection closes, when that
-// folder changes, and at each new minute.
+// The bus is spoken to through libdbus (which Qt's D-Bus module already loads) driven by
+// the GUI thread's own event loop: its socket's readiness through socket notifiers, its
+// handshake and every call sent and answered without a wait. A bus that takes the
+// connection and never answers (a stopped dbus-daemon) leaves the listener deaf and the
+// clock running; a bus that goes away, or is replaced by a new one at its socket's place,
+// is looked for again when the connection closes, when that folder changes, and at each new
+// minute.
 
 #include <sys/types.h>
 
@@ -24,9 +25,9 @@
 
 class QFileSystemWatcher;
 class QTimer;
-// GIO's types, named here so that its headers stay out of the Qt side's.
-typedef struct _GCancellable GCancellable;
-typedef struct _GDBusConnection GDBusConnection;
+// libdbus's types, named here so that its headers stay out of the Qt side's.
+struct DBusConnection;
+struct DBusPendingCall;
 
 namespace tessaron::qt {
 
@@ -49,26 +50,31 @@ class TimedatedListener : public QObject {
   static QString systemBusAddress();
 
  private:
-  struct Glib;  // GIO's callbacks
+  struct Bus;  // libdbus's callbacks
   void connectToBus();
   void close();
-  void connected(GDBusConnection* connection);
   void failed();
+  // libdbus's messages handled, after the try is given up if the bus said so.
+  void queueDispatch();
+  void dispatch();
+  // Asks the bus for `member` (of org.freedesktop.DBus) with `argument`, if any, its answer
+  // left to pending_.
+  bool call(const char* member, const char* argument);
   // The bus lost, or its socket not yet listened on: a few quick tries, for a bus that is
   // being restarted. Beyond them the folder's watch and the minute's retry look for it.
   void tryAgainSoon();
   void watchFolder();
   std::pair<dev_t, ino_t> socketFile() const;  // {0, 0}: none
 
-  QByteArray address_;
-  bool mainLoopRuns_ = false;  // GLib's, where GDBus's answers come
-  std::string socketName_;     // empty: no socket file the listener can watch for
-  bool abstract_ = false;      // in the abstract namespace, no file
-  // The try under way, then the connection's: cancelled when either is given up.
-  GCancellable* attempt_ = nullptr;
-  GDBusConnection* connection_ = nullptr;
-  unsigned subscription_ = 0;                  // the signal's, on connection_
-  unsigned long closedHandler_ = 0;            // connection_'s "closed"
+  std::string address_;     // the bus's socket alone, as libdbus reads it; empty: none
+  std::string socketName_;  // empty: no socket file the listener can watch for
+  bool abstract_ = false;   // in the abstract namespace, no file
+  // The try under way and, once the bus has answered it, the connection listened on.
+  DBusConnection* connection_ = nullptr;
+  DBusPendingCall* pending_ = nullptr;  // Hello, then AddMatch: unanswered yet
+  bool lost_ = false;                   // the bus closed or refused: given up after dispatch
+  bool dispatchQueued_ = false;
+  int hungTries_ = 0;                          // tries in a row given up unanswered
   std::int64_t triedAt_ = 0;                   // monotonic seconds when the try began
   std::pair<dev_t, ino_t> socketFile_;         // the socket file tried
   QFileSystemWatcher* folderWatch_ = nullptr;  // the socket file's folder

@@ -6,16 +6,11 @@
 
 #include "platform/qt/timedated.h"
 
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-// GIO names a field `signals`, which Qt's keyword would replace.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,9 +24,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/qt/private_bus.h"
@@ -147,7 +144,7 @@ TEST_F(TimedatedTest, ASilentBusHoldsNeitherTheEventLoopNorTheListenersEnd) {
     }
     if (socket >= 0) {
       // The try ended with the listener: the connection it left queued is closed, not held
-      // by a thread of GLib's waiting for an answer.
+      // open waiting for an answer.
       const int queued = ::accept4(socket, nullptr, nullptr, SOCK_NONBLOCK);
       ASSERT_GE(queued, 0);
       EXPECT_TRUE(test::waitFor(
@@ -204,6 +201,51 @@ TEST_F(TimedatedTest, ARestartedOrReplacedBusIsHeardAgainWithinTwoSeconds) {
   }
 }
 
+// What a message's body holds, appended in order.
+using Body = std::function<void(DBusMessageIter*)>;
+
+void appendString(DBusMessageIter* to, const std::string& text) {
+  const char* bytes = text.c_str();
+  dbus_message_iter_append_basic(to, DBUS_TYPE_STRING, &bytes);
+}
+
+// An array of `element` (its signature), each item appended by `item`.
+template <typename Item>
+void appendArray(DBusMessageIter* to, const char* element, const std::vector<Item>& items,
+                 void (*item)(DBusMessageIter*, const Item&)) {
+  DBusMessageIter array;
+  dbus_message_iter_open_container(to, DBUS_TYPE_ARRAY, element, &array);
+  for (const Item& each : items) item(&array, each);
+  dbus_message_iter_close_container(to, &array);
+}
+
+using Property = std::pair<std::string, std::string>;  // a name and its string value
+
+void appendProperty(DBusMessageIter* to, const Property& property) {
+  DBusMessageIter entry;
+  DBusMessageIter value;
+  dbus_message_iter_open_container(to, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+  appendString(&entry, property.first);
+  dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value);
+  appendString(&value, property.second);
+  dbus_message_iter_close_container(&entry, &value);
+  dbus_message_iter_close_container(to, &entry);
+}
+
+void appendNames(DBusMessageIter* to, const std::vector<std::string>& names) {
+  appendArray<std::string>(to, "s", names, appendString);
+}
+
+// PropertiesChanged's own body: (interface, changed, invalidated).
+Body propertiesChanged(std::string interface, std::vector<Property> changed,
+                       std::vector<std::string> invalidated) {
+  return [=](DBusMessageIter* to) {
+    appendString(to, interface);
+    appendArray<Property>(to, "{sv}", changed, appendProperty);
+    appendNames(to, invalidated);
+  };
+}
+
 // A bus of the test's own making: it takes the listener's connection, lets it in and
 // answers its calls as a bus would, then writes what the test gives it, as no bus would.
 class HandMadeBus {
@@ -227,15 +269,18 @@ class HandMadeBus {
   }
   std::vector<std::string> calls;  // the listener's, by name, as they came
   bool helloOnly = false;          // its other calls left unanswered until it is unset
-  // PropertiesChanged from `path`, its body `body` (a GVariant's text).
-  bool tell(const char* path, GVariant* body) {
-    g_autoptr(GDBusMessage) signal =
-        g_dbus_message_new_signal(path, "org.freedesktop.DBus.Properties", "PropertiesChanged");
-    g_dbus_message_set_sender(signal, ":1.7");
-    g_dbus_message_set_body(signal, body);
-    return write(bytesOf(signal));
+  // PropertiesChanged from `path`, its body written by `body`.
+  bool tell(const char* path, const Body& body) {
+    const Message signal(
+        dbus_message_new_signal(path, "org.freedesktop.DBus.Properties", "PropertiesChanged"),
+        dbus_message_unref);
+    dbus_message_set_sender(signal.get(), ":1.7");
+    DBusMessageIter to;
+    dbus_message_iter_init_append(signal.get(), &to);
+    body(&to);
+    return write(bytesOf(signal.get()));
   }
-  // As the listener, in GLib's thread, reads them.
+  // As the listener reads them.
   bool write(const std::string& bytes) {
     std::size_t at = 0;
     return test::waitFor(
@@ -250,6 +295,8 @@ class HandMadeBus {
   }
 
  private:
+  using Message = std::unique_ptr<DBusMessage, decltype(&dbus_message_unref)>;
+
   // The authentication's lines, then the calls, each answered with a name.
   void answer() {
     std::array<char, 4096> buffer{};
@@ -273,117 +320,104 @@ class HandMadeBus {
         write("ERROR\r\n");
       }
     }
-    constexpr std::size_t kFixedHead = 16;
+    constexpr int kFixedHead = 16;
     while (begun_ && in_.size() >= kFixedHead) {
-      const auto* bytes = reinterpret_cast<const guchar*>(in_.data());
-      const gssize size =
-          g_dbus_message_bytes_needed(const_cast<guchar*>(bytes), kFixedHead, nullptr);
+      const int size = dbus_message_demarshal_bytes_needed(in_.data(), kFixedHead);
       if (size <= 0 || in_.size() < static_cast<std::size_t>(size)) return;
-      Message call(
-          g_dbus_message_new_from_blob(const_cast<guchar*>(bytes), static_cast<gsize>(size),
-                                       G_DBUS_CAPABILITY_FLAGS_NONE, nullptr),
-          g_object_unref);
+      Message call(dbus_message_demarshal(in_.data(), size, nullptr), dbus_message_unref);
       in_.erase(0, static_cast<std::size_t>(size));
-      if (call == nullptr ||
-          g_dbus_message_get_message_type(call.get()) != G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+      if (call == nullptr || dbus_message_get_type(call.get()) != DBUS_MESSAGE_TYPE_METHOD_CALL) {
         continue;
       }
-      calls.emplace_back(g_dbus_message_get_member(call.get()));
-      if ((g_dbus_message_get_flags(call.get()) & G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED) == 0) {
-        unanswered_.push_back(std::move(call));
-      }
+      calls.emplace_back(dbus_message_get_member(call.get()));
+      if (!dbus_message_get_no_reply(call.get())) unanswered_.push_back(std::move(call));
     }
     for (auto call = unanswered_.begin(); call != unanswered_.end();) {
-      if (helloOnly && g_strcmp0(g_dbus_message_get_member(call->get()), "Hello") != 0) {
+      if (helloOnly && !dbus_message_has_member(call->get(), "Hello")) {
         ++call;
         continue;
       }
-      g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(call->get());
-      g_dbus_message_set_sender(reply, "org.freedesktop.DBus");
-      g_dbus_message_set_body(reply, g_variant_new("(s)", ":1.1"));
-      write(bytesOf(reply));
+      const Message reply(dbus_message_new_method_return(call->get()), dbus_message_unref);
+      dbus_message_set_sender(reply.get(), "org.freedesktop.DBus");
+      const char* name = ":1.1";
+      dbus_message_append_args(reply.get(), DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+      write(bytesOf(reply.get()));
       call = unanswered_.erase(call);
     }
   }
-  std::string bytesOf(GDBusMessage* message) {
-    g_dbus_message_set_serial(message, ++serial_);
-    gsize size = 0;
-    g_autofree guchar* bytes =
-        g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
-    return {reinterpret_cast<const char*>(bytes), size};
+  std::string bytesOf(DBusMessage* message) {
+    dbus_message_set_serial(message, ++serial_);
+    char* bytes = nullptr;
+    int size = 0;
+    if (!dbus_message_marshal(message, &bytes, &size)) return {};
+    std::string copy(bytes, static_cast<std::size_t>(size));
+    dbus_free(bytes);
+    return copy;
   }
 
   int listening_ = -1;
   int client_ = -1;
   std::string in_;  // bytes from the listener not yet read as a line or a message
   bool begun_ = false;
-  using Message = std::unique_ptr<GDBusMessage, decltype(&g_object_unref)>;
   std::vector<Message> unanswered_;
-  guint32 serial_ = 0;
+  dbus_uint32_t serial_ = 0;
 };
 
 TEST_F(TimedatedTest, WhatTimedatedWouldNotSendIsNotTrustedAndNoMessageEndsTheConnection) {
-  // A value read as the wrong type is a GLib critical: it ends the run. (GDBus's own warning of
-  // bytes that are no message is expected.)
-  const GLogLevelFlags fatal =
-      g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+  // A value read as the wrong type would be a failed check of libdbus's, which ends the run.
   HandMadeBus bus(path("hand_made_bus"));
   int heard = 0;
   auto listener = std::make_unique<TimedatedListener>(addressOf("hand_made_bus"), [&] { ++heard; });
   ASSERT_TRUE(bus.serve(*listener)) << "not listening in 5 s";
   constexpr const char* kTimedate1 = "/org/freedesktop/timedate1";
+  constexpr const char* kInterface = "org.freedesktop.timedate1";
   const std::string huge(1 << 20, 'x');
   struct Case {
     const char* name;
     const char* path;
-    GVariant* body;
+    Body body;
   };
   for (const Case& c : {
            Case{"1 MiB of another property", kTimedate1,
-                g_variant_new_parsed("('org.freedesktop.timedate1', {'LocalRTC': <%s>}, @as [])",
-                                     huge.c_str())},
+                propertiesChanged(kInterface, {{"LocalRTC", huge}}, {})},
            Case{"another service", kTimedate1,
-                g_variant_new_parsed(
-                    "('org.freedesktop.timedate2', {'Timezone': <'Asia/Tokyo'>}, @as [])")},
+                propertiesChanged("org.freedesktop.timedate2", {{"Timezone", "Asia/Tokyo"}}, {})},
            Case{"another property", kTimedate1,
-                g_variant_new_parsed(
-                    "('org.freedesktop.timedate1', {'Timezonx': <'Asia/Tokyo'>}, ['Timezonx'])")},
+                propertiesChanged(kInterface, {{"Timezonx", "Asia/Tokyo"}}, {"Timezonx"})},
            Case{"another object", "/org/freedesktop/hostname1",
-                g_variant_new_parsed(
-                    "('org.freedesktop.timedate1', {'Timezone': <'Asia/Tokyo'>}, @as [])")},
+                propertiesChanged(kInterface, {{"Timezone", "Asia/Tokyo"}}, {})},
            Case{"the interface alone", kTimedate1,
-                g_variant_new_parsed("('org.freedesktop.timedate1',)")},
+                [=](DBusMessageIter* to) { appendString(to, kInterface); }},
            Case{"the names where the values belong", kTimedate1,
-                g_variant_new_parsed("('org.freedesktop.timedate1', ['Timezone'])")},
+                [=](DBusMessageIter* to) {
+                  appendString(to, kInterface);
+                  appendNames(to, {"Timezone"});
+                }},
        }) {
     EXPECT_TRUE(bus.tell(c.path, c.body)) << c.name;
   }
   EXPECT_FALSE(test::waitFor([&] { return heard > 0; }, 300)) << "a signal not timedated's zone";
-  const auto zone = [] {
-    return g_variant_new_parsed(
-        "('org.freedesktop.timedate1', {'Timezone': <'Asia/Tokyo'>}, @as [])");
-  };
-  ASSERT_TRUE(bus.tell(kTimedate1, zone()));
+  const Body zone = propertiesChanged(kInterface, {{"Timezone", "Asia/Tokyo"}}, {});
+  ASSERT_TRUE(bus.tell(kTimedate1, zone));
   EXPECT_TRUE(test::waitFor([&] { return heard == 1; }, 1000)) << "what follows them is heard";
   // Bytes that are no message: the connection is given up, nothing after them heard.
   ASSERT_TRUE(bus.write(std::string(16, '\xff')));
-  bus.tell(kTimedate1, zone());
+  bus.tell(kTimedate1, zone);
   EXPECT_TRUE(test::waitFor([&] { return !listener->listening(); }, 1000));
   EXPECT_FALSE(test::waitFor([&] { return heard > 1; }, 300));
   listener.reset();
-  g_log_set_always_fatal(fatal);
 }
 
-// The listener says it listens once the bus has answered a call sent after its match, which
-// the bus handles in order: a signal sent from then on is surely heard.
-TEST_F(TimedatedTest, ItListensOnceTheBusAnswersACallAfterItsMatch) {
+// The listener says it listens once the bus has answered its match: a signal sent from then
+// on is surely heard. Greeted but its match unanswered, it does not.
+TEST_F(TimedatedTest, ItListensOnceTheBusAnswersItsMatch) {
   HandMadeBus bus(path("hand_made_bus"));
   bus.helloOnly = true;
   TimedatedListener listener(addressOf("hand_made_bus"), [] {});
   EXPECT_FALSE(bus.serve(listener, 500));
   const auto match = std::find(bus.calls.begin(), bus.calls.end(), "AddMatch");
   ASSERT_NE(match, bus.calls.end()) << "no match asked for";
-  EXPECT_NE(match + 1, bus.calls.end()) << "no call after the match";
+  EXPECT_EQ(bus.calls.front(), "Hello");
   bus.helloOnly = false;
   EXPECT_TRUE(bus.serve(listener));
 }
