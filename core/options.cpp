@@ -7,6 +7,7 @@
 #include "commands/confirmations.h"
 #include "commands/music.h"
 #include "core/autostart.h"
+#include "core/contrast.h"
 #include "core/preferences.h"
 #include "core/tessaron.h"
 #include "core/zoom.h"
@@ -26,17 +27,129 @@ Twips Tessaron::belowToolbar() const {
 
 void Tessaron::On_Click() {
   OnColor = chooseColour(OnColor, i18n("On Color"));
+  updateDotLook();
   redrawTime();
+  checkContrast();
 }
 
 void Tessaron::Off_Click() {
   OffColor = chooseColour(OffColor, i18n("Off Color"));
+  updateDotLook();
   redrawTime();
+  checkContrast();
 }
 
 void Tessaron::Transparent_Click() {
   OffColor = BackgroundColor;
+  updateDotLook();
   redrawTime();
+}
+
+void Tessaron::Rings_Click() {
+  const bool rings = !commands_->checked(Command::Rings);
+  commands_->setChecked(Command::Rings, rings);
+  updateDotLook();
+  const auto error = keepViewSettings();
+  if (error && !ringsNotKeptTold_) {
+    ringsNotKeptTold_ = true;
+    // TRANSLATORS: %1 is the file, %2 the system's reason.
+    platform_.messageBox(i18n("The choice of rings could not be kept in %1 (%2). It holds "
+                              "until the clock closes.",
+                              settingsFolder_ + kViewSettingsFileName, *error),
+                         MessageStyle::Exclamation, Caption);
+  }
+}
+
+void Tessaron::paletteChanged() {
+  const WindowColours now = platform_.windowColours();
+  if (!windowLoaded_ || now == windowColours_) return;
+  windowColours_ = now;
+  updateDotLook();
+  checkContrast();
+}
+
+void Tessaron::updateDotLook() {
+  dotLook_ = {commands_->checked(Command::Rings), ringColour(OffColor, windowColours_)};
+}
+
+namespace {
+
+const char* visionName(Vision vision) {
+  switch (vision) {
+    case Vision::Protan:
+      // TRANSLATORS: a kind of colour vision: red-blind.
+      return I18NC_NOOP("colour vision", "protanopia");
+    case Vision::Deutan:
+      // TRANSLATORS: a kind of colour vision: green-blind.
+      return I18NC_NOOP("colour vision", "deuteranopia");
+    case Vision::Tritan:
+      // TRANSLATORS: a kind of colour vision: blue-blind.
+      return I18NC_NOOP("colour vision", "tritanopia");
+    case Vision::Normal:
+      break;
+  }
+  return I18NC_NOOP("colour vision", "normal colour vision");
+}
+
+// "1.28": cut, not rounded, so that a ratio just below 3 never reads as 3.00.
+std::string ratioText(double ratio) {
+  const int hundredths = static_cast<int>(ratio * 100);
+  const int cents = hundredths % 100;
+  return localDigits(std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") +
+                     std::to_string(cents));
+}
+
+// A menu item's caption as text: "Unlit &Dots as Rings" gives "Unlit Dots as Rings", and a
+// letter in brackets after the words ("(&D)") goes whole.
+std::string withoutAccessLetter(std::string caption) {
+  const std::size_t amp = caption.find('&');
+  if (amp == std::string::npos) return caption;
+  if (amp >= 1 && caption[amp - 1] == '(' && amp + 2 < caption.size() && caption[amp + 2] == ')') {
+    std::size_t from = amp - 1;
+    while (from > 0 && caption[from - 1] == ' ') --from;
+    return caption.erase(from, amp + 3 - from);
+  }
+  return caption.erase(amp, 1);
+}
+
+}  // namespace
+
+void Tessaron::checkContrast() {
+  const Colour on = resolveColour(OnColor, windowColours_);
+  const Colour off = resolveColour(OffColor, windowColours_);
+  const std::array<Colour, 3> colours = {on, off, windowColours_.background};
+  const VisionContrast dots = lowestContrast(on, off);
+  const VisionContrast window = lowestContrast(on, windowColours_.background);
+  if (dots.ratio >= kMinimumContrast && window.ratio >= kMinimumContrast) {
+    toldContrast_.reset();
+    return;
+  }
+  if (toldContrast_ == colours) return;
+  toldContrast_ = colours;
+  const std::string vision = translate("colour vision", visionName(dots.vision));
+  std::string text =
+      dots.ratio <= window.ratio
+          // TRANSLATORS: %1 is a contrast ratio such as "1.28", %2 a kind of colour vision.
+          ? i18n(
+                "Lit and unlit dots are hard to tell apart: their contrast is %1:1 with %2, "
+                "below the 3:1 needed.",
+                ratioText(dots.ratio), vision)
+          // TRANSLATORS: %1 is a contrast ratio such as "1.28", %2 a kind of colour vision.
+          : i18n(
+                "Lit dots are hard to see on the window: their contrast is %1:1 with %2, "
+                "below the 3:1 needed.",
+                ratioText(window.ratio), translate("colour vision", visionName(window.vision)));
+  std::string action;
+  if (!commands_->checked(Command::Rings)) {
+    const std::string rings = withoutAccessLetter(item(Command::Rings).Caption);
+    // TRANSLATORS: %1 is the Options menu item "Unlit Dots as Rings", without its access key.
+    text += " " + i18n("%1 in the Options menu tells them apart by shape.", rings);
+    action = i18nc("contrast notice button", "Draw Rings");
+  }
+  platform_.showNotice(text, action, [this] {
+    if (!commands_->checked(Command::Rings)) run(Command::Rings);
+  });
+  platform_.announce(text);
 }
 
 void Tessaron::Always_Click() {
@@ -197,17 +310,26 @@ void Tessaron::loadZoom() {
   if (file.status == FileRead::Status::Missing && !portableFolder_.empty()) {
     file = platform_.readFile(portableFolder_ + kViewSettingsFileName, 256);
   }
-  // A damaged or strange file costs only the size: the clock starts at its normal one.
-  chosenZoom_ = file.status == FileRead::Status::Read
-                    ? parseViewSettings(file.contents).value_or(kNormalZoom)
-                    : kNormalZoom;
+  // A damaged or strange file costs only the size and the rings: the clock starts with
+  // its first-start look.
+  const ViewSettings settings = file.status == FileRead::Status::Read
+                                    ? parseViewSettings(file.contents).value_or(ViewSettings{})
+                                    : ViewSettings{};
+  chosenZoom_ = settings.zoom;
+  commands_->setChecked(Command::Rings, settings.rings);
+}
+
+std::optional<std::string> Tessaron::keepViewSettings() {
+  return platform_.writeFileReplacing(
+      settingsFolder_ + kViewSettingsFileName,
+      formatViewSettings({chosenZoom_, commands_->checked(Command::Rings)}));
 }
 
 void Tessaron::setZoom(int percent) {
   if (percent == chosenZoom_) return;
   chosenZoom_ = percent;
   const std::string path = settingsFolder_ + kViewSettingsFileName;
-  const auto error = platform_.writeFileReplacing(path, formatViewSettings(chosenZoom_));
+  const auto error = keepViewSettings();
   // Said once a run: the next changes fail alike, and a dialog at each step would stand
   // between the user and every zoom.
   if (error && !zoomNotKeptTold_) {

@@ -130,6 +130,9 @@ void Tessaron::loadWindow() {
   }
 
   BackgroundColor = platform_.windowBackgroundColour();
+  windowColours_ = platform_.windowColours();
+  updateDotLook();
+  windowLoaded_ = true;
   // The selector, shown as built, waits hidden for the catalogue's start-up selection.
   zone_->hideSelector();
   // The window's first frame already shows the time.
@@ -291,6 +294,8 @@ void Tessaron::dispatch(Command command) {
       return Off_Click();
     case Command::Transparent:
       return Transparent_Click();
+    case Command::Rings:
+      return Rings_Click();
     case Command::AltTimeZone:
       return AltTimeZone_Click();
     case Command::Preferences:

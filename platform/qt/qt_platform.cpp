@@ -215,6 +215,20 @@ void QtPlatform::setWindowHeight(Twips twips) { window_->setOuterHeight(twips); 
 
 Colour QtPlatform::windowBackgroundColour() { return kButtonFace; }
 
+WindowColours QtPlatform::windowColours() {
+  const QPalette palette = window_ != nullptr ? window_->palette() : QApplication::palette();
+  return {fromQColor(palette.color(QPalette::Window)),
+          fromQColor(palette.color(QPalette::WindowText))};
+}
+
+void QtPlatform::showNotice(const std::string& text, const std::string& action,
+                            std::function<void()> onAction) {
+  if (window_ != nullptr) {
+    window_->showNotice(QString::fromStdString(text), QString::fromStdString(action),
+                        std::move(onAction));
+  }
+}
+
 QWidget* QtPlatform::owner() const {
   // Before its first showing the clock has no place on the screen yet: a dialog that it
   // owned would make its native window early, and the window manager would then take the

@@ -75,6 +75,7 @@ class QtPlatform : public Platform {
   void setWindowWidth(Twips twips) override;
   void setWindowHeight(Twips twips) override;
   Colour windowBackgroundColour() override;
+  WindowColours windowColours() override;
   void setTopmost(bool topmost) override;
   std::optional<Colour> chooseColour(Colour initial, const std::string& title) override;
   std::string inputBox(const std::string& message, const std::string& title,
@@ -83,6 +84,8 @@ class QtPlatform : public Platform {
   bool askQuestion(const std::string& text, const std::string& title, const std::string& yes,
                    const std::string& no) override;
   void announce(const std::string& text) override;
+  void showNotice(const std::string& text, const std::string& action,
+                  std::function<void()> onAction) override;
   // Sound requests made while held wait, in order, for the release: start-up holds them
   // so that the sound helper starts after the first frame, not beside it.
   void holdSounds();

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/menu.h"
@@ -73,11 +74,14 @@ class Tessaron {
   // The window's screen, or that screen's free area, changed size: the zoom fits again and
   // the window stands wholly on what is left of it.
   void screenResized();
+  // The desktop's colours changed (a dark or high-contrast theme): the rings take a colour
+  // that shows on the new window, and a pair of dot colours that no longer does is told.
+  void paletteChanged();
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
   void Always_Click(), Music_Click(), Numbers_Click(), Seconds_Click(), On_Click(), Off_Click();
   void Transparent_Click(), AltTimeZone_Click(), Preferences_Click(), Vertical_Click();
-  void ZoomIn_Click(), ZoomOut_Click(), ZoomReset_Click(), StartAtLogin_Click();
+  void ZoomIn_Click(), ZoomOut_Click(), ZoomReset_Click(), StartAtLogin_Click(), Rings_Click();
   void HelpFile_Click(), ShortCut_Click(), About_Click(), Support_Click();
   // The user's command: its handler, then a word for a screen reader when its effect is
   // only seen (start-up runs the handlers themselves, and says nothing).
@@ -109,6 +113,8 @@ class Tessaron {
   // The zoom the clock is drawn at: the chosen one, or the largest step below it that fits
   // the screen the window is on.
   int zoom() const { return shownZoom_; }
+  // How the unlit dots are drawn: filled, or as rings in a colour that shows on the window.
+  const DotLook& dotLook() const { return dotLook_; }
   int chosenZoom() const { return chosenZoom_; }
   // Milliseconds from the last reading of the clock to the next tick.
   int timerInterval() const { return timerInterval_; }
@@ -159,6 +165,13 @@ class Tessaron {
   Twips SavedLeft;
   bool savedElsewhereTold_ = false;  // the user knows saves go to settingsFolder_
   bool zoomNotKeptTold_ = false;     // the user knows the zoom is not kept this run
+  bool ringsNotKeptTold_ = false;    // the same for the rings
+  DotLook dotLook_;
+  bool windowLoaded_ = false;    // loadWindow has run: the colours are the user's
+  WindowColours windowColours_;  // as last read from the desktop
+  // The colours (on, off, window) that were last said to be hard to tell apart; nothing
+  // once a pair passes, so that each failing set is told once.
+  std::optional<std::array<Colour, 3>> toldContrast_;
   std::string Caption = "Tessaron";
   bool RedrawAll = false;
   // Milliseconds from the last reading to the next tick: just after the wall clock's next
@@ -188,6 +201,12 @@ class Tessaron {
   void moveWindow(const WindowChange& change);
   void loadZoom();
   void setZoom(int percent);  // and keeps it for the next start
+  // Writes the zoom and the rings to their file; the reason when it could not.
+  std::optional<std::string> keepViewSettings();
+  void updateDotLook();
+  // Tells the user, once per set of colours, when lit dots and unlit ones, or lit dots and
+  // the window, fall below 3:1 for some kind of colour vision.
+  void checkContrast();
   // shownZoom_ and Zoom In's state from what fits the window's screen; `keepInside` also
   // moves a zoomed window that would reach past the screen's edges back onto it.
   void fitZoom(bool keepInside);
