@@ -68,6 +68,10 @@ void Tessaron::paletteChanged() {
   checkContrast();
 }
 
+void Tessaron::desktopSchemeChanged(ColourScheme scheme) {
+  platform_.useDarkStyle(scheme == ColourScheme::Dark);
+}
+
 void Tessaron::updateDotLook() {
   dotLook_ = {commands_->checked(Command::Rings), ringColour(OffColor, windowColours_)};
 }

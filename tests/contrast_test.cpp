@@ -226,3 +226,23 @@ TEST_F(ContrastWarning, TransparentUnlitDotsKeepVisibleRings) {
 
 }  // namespace
 }  // namespace tessaron::contrast_test
+
+namespace tessaron::contrast_test {
+namespace {
+
+// The desktop's appearance setting: only a dark style asked for darkens the windows.
+TEST(DesktopStyle, DarkAskedGivesDarkWindowsAndAnythingElseTheDesktopsOwn) {
+  test::FakePlatform platform;
+  Tessaron core(platform);
+  core.Form_Load();
+  platform.calls.clear();
+  for (const ColourScheme scheme :
+       {ColourScheme::Dark, ColourScheme::NoPreference, ColourScheme::Dark, ColourScheme::Light}) {
+    core.desktopSchemeChanged(scheme);
+  }
+  EXPECT_EQ(platform.calls,
+            (std::vector<std::string>{"darkStyle", "ownStyle", "darkStyle", "ownStyle"}));
+}
+
+}  // namespace
+}  // namespace tessaron::contrast_test

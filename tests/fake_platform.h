@@ -102,6 +102,7 @@ class FakePlatform : public Platform {
   Colour windowBackgroundColour() override { return background; }
   WindowColours palette{rgb(255, 255, 255), 0};  // a white face, black text
   WindowColours windowColours() override { return palette; }
+  void useDarkStyle(bool dark) override { calls.push_back(dark ? "darkStyle" : "ownStyle"); }
   void setTopmost(bool topmost) override { calls.push_back(topmost ? "topmost" : "notopmost"); }
   bool waylandOnly = false;  // a session without X: no stacking, no window position
   bool canKeepOnTop() override { return !waylandOnly; }

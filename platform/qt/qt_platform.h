@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <QPalette>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class Tessaron;
 
 namespace tessaron::qt {
 
+class AppearancePortal;
 class FormDialog;
 class HelpViewer;
 class MainWindow;
@@ -45,6 +47,12 @@ class QtPlatform : public Platform {
   // a bus of their own.
   void setSystemBus(QString address) { systemBus_ = std::move(address); }
   bool hearsTimedated() const;
+  // Follows the desktop's appearance setting from the settings portal: `onScheme` at the
+  // first reading and at each change. Never waits: a desktop without the portal is never
+  // heard from. The session bus by default; tests give a bus of their own first.
+  void watchDesktopStyle(std::function<void(ColourScheme)> onScheme);
+  void setSessionBus(std::string address) { sessionBus_ = std::move(address); }
+  AppearancePortal* appearancePortal() const { return appearance_.get(); }
   // TZ naming a pipe, a device or a folder would block the C library's first zone reading
   // for good: such a TZ is taken as unknown, that is UTC. Before anything reads the zone.
   static void refuseUnreadableTz(const std::string& zoneinfoDir = "/usr/share/zoneinfo");
@@ -76,6 +84,7 @@ class QtPlatform : public Platform {
   void setWindowHeight(Twips twips) override;
   Colour windowBackgroundColour() override;
   WindowColours windowColours() override;
+  void useDarkStyle(bool dark) override;
   void setTopmost(bool topmost) override;
   std::optional<Colour> chooseColour(Colour initial, const std::string& title) override;
   std::string inputBox(const std::string& message, const std::string& title,
@@ -140,6 +149,9 @@ class QtPlatform : public Platform {
   std::unique_ptr<SystemZoneFile> systemZone_;
   QTimer* zoneNotice_ = nullptr;  // tells onZoneChange_ of a change the minute's look found
   std::unique_ptr<TimedatedListener> timedated_;
+  std::unique_ptr<AppearancePortal> appearance_;
+  std::string sessionBus_;                     // empty: the user's own
+  std::unique_ptr<QPalette> ownPalette_;       // the desktop's, kept while a dark one is used
   QString systemBus_;                          // empty: the system's own
   std::unique_ptr<HelpViewer> help_;           // made at the first help request
   std::unique_ptr<BrowserProcess> browser_;    // made at the first browser window

@@ -77,6 +77,9 @@ class Tessaron {
   // The desktop's colours changed (a dark or high-contrast theme): the rings take a colour
   // that shows on the new window, and a pair of dot colours that no longer does is told.
   void paletteChanged();
+  // The desktop's appearance setting, at start and at each change: a dark style asked for
+  // gives dark windows; no preference or a light style, the desktop's own colours.
+  void desktopSchemeChanged(ColourScheme scheme);
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
   void Always_Click(), Music_Click(), Numbers_Click(), Seconds_Click(), On_Click(), Off_Click();

@@ -69,6 +69,10 @@ struct ClockReading {
   int millisecond = 0;  // [0:999]
 };
 
+// What the desktop's appearance setting asks of programs (the settings portal's
+// org.freedesktop.appearance color-scheme: 0, 1, 2).
+enum class ColourScheme { NoPreference = 0, Dark = 1, Light = 2 };
+
 // Message box styles.
 enum class MessageStyle { Plain = 0, Exclamation = 48, Information = 64 };
 
@@ -295,6 +299,8 @@ class Platform {
   virtual Colour windowBackgroundColour() = 0;
   // The window face and its text as RGB, from the desktop's palette now.
   virtual WindowColours windowColours() { return {}; }
+  // The windows in dark colours (true) or in the desktop's own again; the dots keep theirs.
+  virtual void useDarkStyle(bool dark) { (void)dark; }
   // The main window's outer frame, in screen twips, were the clock drawn at `zoomPercent`:
   // the clock's face grows with the zoom and the font's scale, its frame and menu bar do not.
   // At 100 % with the design's font it is windowWidth() x windowHeight().
