@@ -69,7 +69,13 @@ void Tessaron::paletteChanged() {
 }
 
 void Tessaron::desktopSchemeChanged(ColourScheme scheme) {
-  platform_.useDarkStyle(scheme == ColourScheme::Dark);
+  const bool dark = scheme == ColourScheme::Dark;
+  if (dark == darkStyle_) return;
+  // A desktop whose own colours are dark already (KDE's palette follows its theme) keeps them.
+  const Colour window = platform_.windowColours().background;
+  if (dark && contrastRatio(window, rgb(255, 255, 255)) > contrastRatio(window, 0)) return;
+  darkStyle_ = dark;
+  platform_.useDarkStyle(dark);
 }
 
 void Tessaron::updateDotLook() {

@@ -230,18 +230,29 @@ TEST_F(ContrastWarning, TransparentUnlitDotsKeepVisibleRings) {
 namespace tessaron::contrast_test {
 namespace {
 
-// The desktop's appearance setting: only a dark style asked for darkens the windows.
+// The desktop's appearance setting: only a dark style asked for darkens the windows, each
+// change once, and a desktop already dark keeps its own.
 TEST(DesktopStyle, DarkAskedGivesDarkWindowsAndAnythingElseTheDesktopsOwn) {
   test::FakePlatform platform;
   Tessaron core(platform);
   core.Form_Load();
   platform.calls.clear();
   for (const ColourScheme scheme :
-       {ColourScheme::Dark, ColourScheme::NoPreference, ColourScheme::Dark, ColourScheme::Light}) {
+       {ColourScheme::Dark, ColourScheme::Dark, ColourScheme::NoPreference, ColourScheme::Dark,
+        ColourScheme::Light, ColourScheme::NoPreference}) {
     core.desktopSchemeChanged(scheme);
   }
   EXPECT_EQ(platform.calls,
             (std::vector<std::string>{"darkStyle", "ownStyle", "darkStyle", "ownStyle"}));
+
+  test::FakePlatform kde;
+  kde.palette = {rgb(42, 46, 50), rgb(252, 252, 252)};  // Breeze Dark, followed by Qt already
+  Tessaron onKde(kde);
+  onKde.Form_Load();
+  kde.calls.clear();
+  onKde.desktopSchemeChanged(ColourScheme::Dark);
+  onKde.desktopSchemeChanged(ColourScheme::Light);
+  EXPECT_EQ(kde.calls, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ class Tessaron {
   // that shows on the new window, and a pair of dot colours that no longer does is told.
   void paletteChanged();
   // The desktop's appearance setting, at start and at each change: a dark style asked for
-  // gives dark windows; no preference or a light style, the desktop's own colours.
+  // gives dark windows where the desktop's own colours are light; no preference or a light
+  // style, the desktop's own colours.
   void desktopSchemeChanged(ColourScheme scheme);
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
@@ -171,6 +172,7 @@ class Tessaron {
   bool ringsNotKeptTold_ = false;    // the same for the rings
   DotLook dotLook_;
   bool windowLoaded_ = false;    // loadWindow has run: the colours are the user's
+  bool darkStyle_ = false;       // the windows are in the clock's dark colours, not the desktop's
   WindowColours windowColours_;  // as last read from the desktop
   // The colours (on, off, window) that were last said to be hard to tell apart; nothing
   // once a pair passes, so that each failing set is told once.
