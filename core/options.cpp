@@ -46,6 +46,8 @@ void Tessaron::Transparent_Click() {
 }
 
 void Tessaron::Rings_Click() {
+  // Held on by the desktop's high contrast.
+  if (!commands_->enabled(Command::Rings)) return;
   const bool rings = !commands_->checked(Command::Rings);
   commands_->setChecked(Command::Rings, rings);
   updateDotLook();
@@ -78,8 +80,27 @@ void Tessaron::desktopSchemeChanged(ColourScheme scheme) {
   platform_.useDarkStyle(dark);
 }
 
+void Tessaron::desktopHighContrastChanged(bool on) {
+  if (on == highContrast_) return;
+  highContrast_ = on;
+  if (on) {
+    ringsChosen_ = commands_->checked(Command::Rings);
+    commands_->setChecked(Command::Rings, true);
+    commands_->makeUnavailable(Command::Rings, translate(kRingsForHighContrast));
+  } else {
+    commands_->makeAvailable(Command::Rings);
+    commands_->setChecked(Command::Rings, ringsChosen_);
+  }
+  updateDotLook();
+}
+
+bool Tessaron::ringsChoice() const {
+  return highContrast_ ? ringsChosen_ : commands_->checked(Command::Rings);
+}
+
 void Tessaron::updateDotLook() {
-  dotLook_ = {commands_->checked(Command::Rings), ringColour(OffColor, windowColours_)};
+  dotLook_ = {commands_->checked(Command::Rings), ringColour(OffColor, windowColours_),
+              highContrast_};
 }
 
 namespace {
@@ -326,13 +347,16 @@ void Tessaron::loadZoom() {
                                     ? parseViewSettings(file.contents).value_or(ViewSettings{})
                                     : ViewSettings{};
   chosenZoom_ = settings.zoom;
-  commands_->setChecked(Command::Rings, settings.rings);
+  if (highContrast_) {
+    ringsChosen_ = settings.rings;
+  } else {
+    commands_->setChecked(Command::Rings, settings.rings);
+  }
 }
 
 std::optional<std::string> Tessaron::keepViewSettings() {
-  return platform_.writeFileReplacing(
-      settingsFolder_ + kViewSettingsFileName,
-      formatViewSettings({chosenZoom_, commands_->checked(Command::Rings)}));
+  return platform_.writeFileReplacing(settingsFolder_ + kViewSettingsFileName,
+                                      formatViewSettings({chosenZoom_, ringsChoice()}));
 }
 
 void Tessaron::setZoom(int percent) {

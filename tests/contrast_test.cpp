@@ -257,3 +257,44 @@ TEST(DesktopStyle, DarkAskedGivesDarkWindowsAndAnythingElseTheDesktopsOwn) {
 
 }  // namespace
 }  // namespace tessaron::contrast_test
+
+namespace tessaron::contrast_test {
+namespace {
+
+// High contrast asked by the desktop: rings, nothing faint, the switch held on and saying
+// why; cleared, the user's own choice again, which is all the file ever keeps.
+TEST(DesktopStyle, HighContrastHoldsTheRingsOnAndGivesTheUsersChoiceBack) {
+  struct Case {
+    const char* name;
+    bool chosen;       // the user's own choice of rings before and after
+    const char* kept;  // Tessa.view after a zoom while high contrast holds the switch
+  };
+  const Case cases[] = {{"rings chosen", true, "zoom=150\nrings=1\n"},
+                        {"rings not chosen", false, "zoom=150\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakePlatform platform;
+    constexpr const char* kView = "/opt/tessaron/Tessa.view";
+    Tessaron core(platform);
+    core.Form_Load();
+    core.run(Command::ZoomIn);
+    if (c.chosen) core.run(Command::Rings);
+    core.desktopHighContrastChanged(true);
+    EXPECT_EQ(core.dotLook(), (DotLook{true, rgb(0, 0, 0), true}));
+    EXPECT_TRUE(core.item(Command::Rings).Checked);
+    EXPECT_FALSE(core.item(Command::Rings).Enabled);
+    EXPECT_EQ(core.item(Command::Rings).Description, Tessaron::kRingsForHighContrast);
+    core.run(Command::Rings);
+    EXPECT_TRUE(core.dotLook().rings) << "held on";
+    core.run(Command::ZoomIn);
+    EXPECT_EQ(platform.files[kView], c.kept) << "the desktop's setting is not the user's";
+    core.desktopHighContrastChanged(false);
+    EXPECT_EQ(core.dotLook(), (DotLook{c.chosen, rgb(0, 0, 0), false}));
+    EXPECT_EQ(core.item(Command::Rings).Checked, c.chosen);
+    EXPECT_TRUE(core.item(Command::Rings).Enabled);
+    EXPECT_EQ(core.item(Command::Rings).Description, "");
+  }
+}
+
+}  // namespace
+}  // namespace tessaron::contrast_test

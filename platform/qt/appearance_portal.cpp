@@ -11,25 +11,22 @@ namespace {
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kSettings = "org.freedesktop.portal.Settings";
-constexpr const char* kNamespace = "org.freedesktop.appearance";
-constexpr const char* kKey = "color-scheme";
+constexpr const char* kAppearance = "org.freedesktop.appearance";
+constexpr const char* kGnomeA11y = "org.gnome.desktop.a11y.interface";
 // A portal that is slow to start still answers within this; one that never answers costs
 // nothing meanwhile, every call being asynchronous.
 constexpr int kReadTimeoutMs = 10000;
 
 // Read's value comes wrapped once more than the setting (<<uint32 1>>); a portal's own
-// variant of it may not be. The number inside, or nothing.
-std::optional<unsigned> schemeValue(GVariant* value) {
+// variant of it may not be. The value inside, referenced.
+GVariant* unwrapped(GVariant* value) {
   GVariant* v = g_variant_ref(value);
   while (g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
     GVariant* inner = g_variant_get_variant(v);
     g_variant_unref(v);
     v = inner;
   }
-  std::optional<unsigned> scheme;
-  if (g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(v);
-  g_variant_unref(v);
-  return scheme;
+  return v;
 }
 
 // True when the call ended because the listener went: `self` is gone, touch nothing.
@@ -62,7 +59,16 @@ struct AppearancePortalCallbacks {
     }
     self->connected(bus);
   }
+  // The answer to one Read; `data` holds the listener and the setting's names.
+  struct Reading {
+    AppearancePortal* self;
+    const char* space;
+    const char* key;
+  };
   static void readDone(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* reading = static_cast<Reading*>(data);
+    const Reading r = *reading;
+    delete reading;
     GError* error = nullptr;
     GVariant* reply =
         g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &error);
@@ -70,18 +76,18 @@ struct AppearancePortalCallbacks {
       g_error_free(error);
       return;
     }
-    auto* self = static_cast<AppearancePortal*>(data);
+    const bool scheme = g_strcmp0(r.key, "color-scheme") == 0;
     if (reply == nullptr) {
+      // No portal, or a setting this desktop does not have.
       if (error != nullptr) g_error_free(error);
-      self->state_ = AppearancePortal::State::Unanswered;
+      if (scheme) r.self->state_ = AppearancePortal::State::Unanswered;
       return;
     }
     GVariant* value = g_variant_get_child_value(reply, 0);
-    const auto scheme = schemeValue(value);
+    if (scheme) r.self->state_ = AppearancePortal::State::Read;
+    r.self->setting(r.space, r.key, value);
     g_variant_unref(value);
     g_variant_unref(reply);
-    self->state_ = scheme ? AppearancePortal::State::Read : AppearancePortal::State::Unanswered;
-    if (scheme) self->tell(*scheme);
   }
   static void settingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                              const gchar*, GVariant* parameters, gpointer data) {
@@ -90,17 +96,17 @@ struct AppearancePortalCallbacks {
     const gchar* key = nullptr;
     GVariant* value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
-    if (g_strcmp0(space, kNamespace) == 0 && g_strcmp0(key, kKey) == 0) {
-      if (const auto scheme = schemeValue(value))
-        static_cast<AppearancePortal*>(data)->tell(*scheme);
-    }
+    static_cast<AppearancePortal*>(data)->setting(space, key, value);
     g_variant_unref(value);
   }
 };
 
 AppearancePortal::AppearancePortal(const std::string& address,
-                                   std::function<void(ColourScheme)> onScheme)
-    : onScheme_(std::move(onScheme)), cancel_(g_cancellable_new()) {
+                                   std::function<void(ColourScheme)> onScheme,
+                                   std::function<void(bool)> onHighContrast)
+    : onScheme_(std::move(onScheme)),
+      onHighContrast_(std::move(onHighContrast)),
+      cancel_(g_cancellable_new()) {
   if (address.empty()) {
     g_bus_get(G_BUS_TYPE_SESSION, cancel_, &AppearancePortalCallbacks::sessionReady, this);
   } else {
@@ -124,15 +130,38 @@ AppearancePortal::~AppearancePortal() {
 
 void AppearancePortal::connected(GDBusConnection* bus) {
   bus_ = bus;
-  // Listening first, so that a change made while the first reading travels is not missed.
+  // Listening first, so that a change made while the first readings travel is not missed.
   subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, kPortal, kSettings, "SettingChanged", kPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+      bus_, kPortal, kSettings, "SettingChanged", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
       &AppearancePortalCallbacks::settingChanged, this, nullptr);
   state_ = State::Reading;
-  g_dbus_connection_call(bus_, kPortal, kPath, kSettings, "Read",
-                         g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"),
-                         G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, cancel_,
-                         &AppearancePortalCallbacks::readDone, this);
+  read(kAppearance, "color-scheme");
+  read(kAppearance, "contrast");
+  read(kGnomeA11y, "high-contrast");
+}
+
+void AppearancePortal::read(const char* space, const char* key) {
+  g_dbus_connection_call(bus_, kPortal, kPath, kSettings, "Read", g_variant_new("(ss)", space, key),
+                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, cancel_,
+                         &AppearancePortalCallbacks::readDone,
+                         new AppearancePortalCallbacks::Reading{this, space, key});
+}
+
+void AppearancePortal::setting(const char* space, const char* key, GVariant* value) {
+  GVariant* v = unwrapped(value);
+  const bool appearance = g_strcmp0(space, kAppearance) == 0;
+  const bool isUint = g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32);
+  if (appearance && g_strcmp0(key, "color-scheme") == 0 && isUint) {
+    tell(g_variant_get_uint32(v));
+  } else if (appearance && g_strcmp0(key, "contrast") == 0 && isUint) {
+    portalHighContrast_ = g_variant_get_uint32(v) == 1;
+    if (onHighContrast_) onHighContrast_(gnomeHighContrast_ || portalHighContrast_);
+  } else if (g_strcmp0(space, kGnomeA11y) == 0 && g_strcmp0(key, "high-contrast") == 0 &&
+             g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
+    gnomeHighContrast_ = g_variant_get_boolean(v) != 0;
+    if (onHighContrast_) onHighContrast_(gnomeHighContrast_ || portalHighContrast_);
+  }
+  g_variant_unref(v);
 }
 
 void AppearancePortal::tell(unsigned value) {

@@ -6,8 +6,10 @@
 // Example: GNOME with "Dark" chosen answers org.freedesktop.portal.Settings.Read(
 // "org.freedesktop.appearance", "color-scheme") with <<uint32 1>>: `onScheme` runs with
 // ColourScheme::Dark; choosing "Default" later sends SettingChanged("org.freedesktop.
-// appearance", "color-scheme", <uint32 0>) and `onScheme` runs with NoPreference. No portal,
-// or one that never answers: `onScheme` never runs and nothing waits.
+// appearance", "color-scheme", <uint32 0>) and `onScheme` runs with NoPreference. GNOME's
+// high contrast (org.gnome.desktop.a11y.interface high-contrast, <<true>>) or the portal's
+// own (org.freedesktop.appearance contrast, <<uint32 1>>) has `onHighContrast` run with
+// true. No portal, or one that never answers: neither runs and nothing waits.
 
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@
 // GLib's types, without its headers: they clash with Qt's keywords.
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GVariant GVariant;
 
 namespace tessaron::qt {
 
@@ -25,7 +28,8 @@ class AppearancePortal {
   enum class State { Connecting, Reading, Read, Unanswered };
 
   // `address`: a D-Bus address (a test's own bus); empty, the user's session bus.
-  AppearancePortal(const std::string& address, std::function<void(ColourScheme)> onScheme);
+  AppearancePortal(const std::string& address, std::function<void(ColourScheme)> onScheme,
+                   std::function<void(bool)> onHighContrast);
   ~AppearancePortal();
   AppearancePortal(const AppearancePortal&) = delete;
   AppearancePortal& operator=(const AppearancePortal&) = delete;
@@ -36,6 +40,9 @@ class AppearancePortal {
 
  private:
   std::function<void(ColourScheme)> onScheme_;
+  std::function<void(bool)> onHighContrast_;
+  bool gnomeHighContrast_ = false;   // org.gnome.desktop.a11y.interface high-contrast
+  bool portalHighContrast_ = false;  // org.freedesktop.appearance contrast == 1
   GCancellable* cancel_;
   GDBusConnection* bus_ = nullptr;
   unsigned subscription_ = 0;
@@ -43,6 +50,9 @@ class AppearancePortal {
 
   void connected(GDBusConnection* bus);
   void tell(unsigned value);
+  // One setting's new value, read or changed.
+  void setting(const char* space, const char* key, GVariant* value);
+  void read(const char* space, const char* key);
   friend struct AppearancePortalCallbacks;
 };
 

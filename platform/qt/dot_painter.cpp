@@ -20,10 +20,10 @@ void paintDots(QPainter& painter, const std::array<Shape, kDotCount>& dots, cons
                const QPalette& palette, const QRectF& area) {
   const QColor background = palette.color(QPalette::Window);
   // A filled dot of nearly the background's colour (black dots on a dark theme) keeps a
-  // faint edge in the text's colour; the transparent choice, the background itself, keeps
-  // none.
+  // faint edge in the text's colour, a solid one under high contrast; the transparent
+  // choice, the background itself, keeps none.
   QColor edgeColour = palette.color(QPalette::WindowText);
-  edgeColour.setAlphaF(0.6);
+  if (!look.solid) edgeColour.setAlphaF(0.6);
   QPen edge(edgeColour, 1.0);
   edge.setCosmetic(true);
   // Drawn inside the dot's circle, so that a ring covers what a disc would.

@@ -258,8 +258,10 @@ void QtPlatform::useDarkStyle(bool dark) {
   QApplication::setPalette(palette);
 }
 
-void QtPlatform::watchDesktopStyle(std::function<void(ColourScheme)> onScheme) {
-  appearance_ = std::make_unique<AppearancePortal>(sessionBus_, std::move(onScheme));
+void QtPlatform::watchDesktopStyle(std::function<void(ColourScheme)> onScheme,
+                                   std::function<void(bool)> onHighContrast) {
+  appearance_ = std::make_unique<AppearancePortal>(sessionBus_, std::move(onScheme),
+                                                   std::move(onHighContrast));
 }
 
 void QtPlatform::showNotice(const std::string& text, const std::string& action,

@@ -47,10 +47,12 @@ class QtPlatform : public Platform {
   // a bus of their own.
   void setSystemBus(QString address) { systemBus_ = std::move(address); }
   bool hearsTimedated() const;
-  // Follows the desktop's appearance setting from the settings portal: `onScheme` at the
-  // first reading and at each change. Never waits: a desktop without the portal is never
-  // heard from. The session bus by default; tests give a bus of their own first.
-  void watchDesktopStyle(std::function<void(ColourScheme)> onScheme);
+  // Follows the desktop's appearance settings from the settings portal: `onScheme` and
+  // `onHighContrast` at the first reading and at each change. Never waits: a desktop
+  // without the portal is never heard from. The session bus by default; tests give a bus
+  // of their own first.
+  void watchDesktopStyle(std::function<void(ColourScheme)> onScheme,
+                         std::function<void(bool)> onHighContrast);
   void setSessionBus(std::string address) { sessionBus_ = std::move(address); }
   AppearancePortal* appearancePortal() const { return appearance_.get(); }
   // TZ naming a pipe, a device or a folder would block the C library's first zone reading

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,11 +55,13 @@ class PortalBus {
   QProcess daemon_;
 };
 
-// org.freedesktop.portal.Settings with one setting, color-scheme; `scheme` empty: it takes
-// every Read and never answers.
+// org.freedesktop.portal.Settings with color-scheme, and GNOME's high-contrast where
+// `highContrast` is given; `scheme` empty: it takes every Read and never answers.
 class FakePortal {
  public:
-  FakePortal(const std::string& address, std::optional<unsigned> scheme) : scheme_(scheme) {
+  FakePortal(const std::string& address, std::optional<unsigned> scheme,
+             std::optional<bool> highContrast = std::nullopt)
+      : scheme_(scheme), highContrast_(highContrast) {
     bus_ = g_dbus_connection_new_for_address_sync(
         address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -98,15 +101,13 @@ class FakePortal {
 
   // The desktop's appearance set to `scheme`, as the portal tells it.
   void change(unsigned scheme) {
-    g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/portal/desktop",
-                                  "org.freedesktop.portal.Settings", "SettingChanged",
-                                  g_variant_new("(ssv)", "org.freedesktop.appearance",
-                                                "color-scheme", g_variant_new_uint32(scheme)),
-                                  nullptr);
-    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+    tell("org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(scheme));
+  }
+  void changeHighContrast(bool on) {
+    tell("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(on));
   }
   bool ready = false;
-  int reads = 0;
+  int reads = 0;  // of color-scheme
 
  private:
   static void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -116,19 +117,38 @@ class FakePortal {
     const gchar* space = nullptr;
     const gchar* key = nullptr;
     g_variant_get(parameters, "(&s&s)", &space, &key);
-    ++self->reads;
+    if (g_strcmp0(key, "color-scheme") == 0) ++self->reads;
     if (g_strcmp0(method, "Read") != 0 || !self->scheme_) {
       self->held_.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(invocation)));
       return;
     }
+    GVariant* value = nullptr;
+    if (g_strcmp0(space, "org.freedesktop.appearance") == 0 &&
+        g_strcmp0(key, "color-scheme") == 0) {
+      value = g_variant_new_uint32(*self->scheme_);
+    } else if (g_strcmp0(space, "org.gnome.desktop.a11y.interface") == 0 &&
+               g_strcmp0(key, "high-contrast") == 0 && self->highContrast_) {
+      value = g_variant_new_boolean(*self->highContrast_);
+    }
+    if (value == nullptr) {
+      g_dbus_method_invocation_return_dbus_error(
+          invocation, "org.freedesktop.portal.Error.NotFound", "Requested setting not found");
+      return;
+    }
     // Read's answer comes wrapped once more than the setting, as the portal's does.
-    g_dbus_method_invocation_return_value(
-        invocation,
-        g_variant_new("(v)", g_variant_new_variant(g_variant_new_uint32(*self->scheme_))));
+    g_dbus_method_invocation_return_value(invocation,
+                                          g_variant_new("(v)", g_variant_new_variant(value)));
+  }
+  void tell(const char* space, const char* key, GVariant* value) {
+    g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/portal/desktop",
+                                  "org.freedesktop.portal.Settings", "SettingChanged",
+                                  g_variant_new("(ssv)", space, key, value), nullptr);
+    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
   }
   GDBusConnection* bus_ = nullptr;
   unsigned object_ = 0;
   std::optional<unsigned> scheme_;
+  std::optional<bool> highContrast_;
   std::vector<GDBusMethodInvocation*> held_;
 };
 
@@ -145,11 +165,17 @@ struct Followed {
   int told = 0;
   explicit Followed(const std::string& bus) {
     w.platform.setSessionBus(bus);
-    w.platform.watchDesktopStyle([this](ColourScheme scheme) {
-      ++told;
-      w.core.desktopSchemeChanged(scheme);
-      w.window.sync();
-    });
+    w.platform.watchDesktopStyle(
+        [this](ColourScheme scheme) {
+          ++told;
+          w.core.desktopSchemeChanged(scheme);
+          w.window.sync();
+        },
+        [this](bool on) {
+          ++told;
+          w.core.desktopHighContrastChanged(on);
+          w.window.sync();
+        });
   }
 };
 
@@ -181,6 +207,30 @@ TEST(AppearancePortal, DarkAskedGivesADarkWindowAtStartAndOnEachChange) {
   }
   EXPECT_EQ(w.core.dotLook().ring, rgb(0, 0, 0));
   EXPECT_EQ(portal.reads, 1) << "read once, then followed";
+}
+
+// GNOME's high contrast: the rings held on while it is set, at start and on change, and the
+// user's own choice back once it is cleared.
+TEST(AppearancePortal, HighContrastHoldsTheRingsOn) {
+  PortalBus bus;
+  ASSERT_FALSE(bus.address.empty()) << "no dbus-daemon";
+  FakePortal portal(bus.address, 0u, true);
+  ASSERT_TRUE(portal.ready);
+  KeepPalette keep;
+  Followed clock(bus.address);
+  ScriptedWindow& w = clock.w;
+  QAction* rings = w.window.findChild<QAction*>("Rings");
+  EXPECT_TRUE(waitUntil([&] { return w.core.dotLook().rings; }));
+  EXPECT_TRUE(w.core.dotLook().solid);
+  EXPECT_TRUE(rings->isChecked());
+  EXPECT_FALSE(rings->isEnabled());
+  portal.changeHighContrast(false);
+  EXPECT_TRUE(waitUntil([&] { return !w.core.dotLook().rings; }));
+  EXPECT_FALSE(rings->isChecked());
+  EXPECT_TRUE(rings->isEnabled());
+  portal.changeHighContrast(true);
+  EXPECT_TRUE(waitUntil([&] { return w.core.dotLook().rings; }));
+  EXPECT_FALSE(isDark(w.window)) << "no preference: the desktop's own colours";
 }
 
 // Neither a bus without a portal nor a portal that never answers changes the window, and

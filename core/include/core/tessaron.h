@@ -81,6 +81,10 @@ class Tessaron {
   // gives dark windows where the desktop's own colours are light; no preference or a light
   // style, the desktop's own colours.
   void desktopSchemeChanged(ColourScheme scheme);
+  // The desktop's high-contrast setting: while it is set the unlit dots are rings, drawn
+  // without anything faint, and the switch shows them on and unavailable; the user's own
+  // choice comes back when it is cleared.
+  void desktopHighContrastChanged(bool on);
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
   void Always_Click(), Music_Click(), Numbers_Click(), Seconds_Click(), On_Click(), Off_Click();
@@ -150,6 +154,8 @@ class Tessaron {
   static constexpr const char* kNoKeepOnTop = I18N_NOOP(
       "Always on Top is not available: this desktop does not let a program keep its "
       "window above others");
+  static constexpr const char* kRingsForHighContrast =
+      I18N_NOOP("Unlit dots are rings while the desktop asks for high contrast");
   // The design's client area, before start-up sets the window's size.
   static constexpr Twips kDesignClientWidth = 4956_tw, kDesignClientHeight = 1248_tw;
 
@@ -173,6 +179,9 @@ class Tessaron {
   DotLook dotLook_;
   bool windowLoaded_ = false;    // loadWindow has run: the colours are the user's
   bool darkStyle_ = false;       // the windows are in the clock's dark colours, not the desktop's
+  bool highContrast_ = false;    // the desktop asks for high contrast
+  bool ringsChosen_ = false;     // the user's own choice while high contrast holds the switch
+  bool ringsChoice() const;      // the user's choice of rings, whoever holds the switch now
   WindowColours windowColours_;  // as last read from the desktop
   // The colours (on, off, window) that were last said to be hard to tell apart; nothing
   // once a pair passes, so that each failing set is told once.
