@@ -8,6 +8,7 @@
 #include "commands/music.h"
 #include "core/autostart.h"
 #include "core/contrast.h"
+#include "core/contrast_notice.h"
 #include "core/preferences.h"
 #include "core/tessaron.h"
 #include "core/zoom.h"
@@ -103,84 +104,24 @@ void Tessaron::updateDotLook() {
               highContrast_};
 }
 
-namespace {
-
-const char* visionName(Vision vision) {
-  switch (vision) {
-    case Vision::Protan:
-      // TRANSLATORS: a kind of colour vision: red-blind.
-      return I18NC_NOOP("colour vision", "protanopia");
-    case Vision::Deutan:
-      // TRANSLATORS: a kind of colour vision: green-blind.
-      return I18NC_NOOP("colour vision", "deuteranopia");
-    case Vision::Tritan:
-      // TRANSLATORS: a kind of colour vision: blue-blind.
-      return I18NC_NOOP("colour vision", "tritanopia");
-    case Vision::Normal:
-      break;
-  }
-  return I18NC_NOOP("colour vision", "normal colour vision");
-}
-
-// "1.28": cut, not rounded, so that a ratio just below 3 never reads as 3.00.
-std::string ratioText(double ratio) {
-  const int hundredths = static_cast<int>(ratio * 100);
-  const int cents = hundredths % 100;
-  return localDigits(std::to_string(hundredths / 100) + (cents < 10 ? ".0" : ".") +
-                     std::to_string(cents));
-}
-
-// A menu item's caption as text: "Unlit &Dots as Rings" gives "Unlit Dots as Rings", and a
-// letter in brackets after the words ("(&D)") goes whole.
-std::string withoutAccessLetter(std::string caption) {
-  const std::size_t amp = caption.find('&');
-  if (amp == std::string::npos) return caption;
-  if (amp >= 1 && caption[amp - 1] == '(' && amp + 2 < caption.size() && caption[amp + 2] == ')') {
-    std::size_t from = amp - 1;
-    while (from > 0 && caption[from - 1] == ' ') --from;
-    return caption.erase(from, amp + 3 - from);
-  }
-  return caption.erase(amp, 1);
-}
-
-}  // namespace
-
 void Tessaron::checkContrast() {
   const Colour on = resolveColour(OnColor, windowColours_);
   const Colour off = resolveColour(OffColor, windowColours_);
   const std::array<Colour, 3> colours = {on, off, windowColours_.background};
-  const VisionContrast dots = lowestContrast(on, off);
-  const VisionContrast window = lowestContrast(on, windowColours_.background);
-  if (dots.ratio >= kMinimumContrast && window.ratio >= kMinimumContrast) {
+  const auto notice =
+      contrastNotice(on, off, windowColours_.background, commands_->checked(Command::Rings),
+                     item(Command::Rings).Caption);
+  if (!notice) {
     toldContrast_.reset();
     return;
   }
+  // Once for each set of colours: a cancelled chooser or a repeated palette event is not news.
   if (toldContrast_ == colours) return;
   toldContrast_ = colours;
-  const std::string vision = translate("colour vision", visionName(dots.vision));
-  std::string text =
-      dots.ratio <= window.ratio
-          // TRANSLATORS: %1 is a contrast ratio such as "1.28", %2 a kind of colour vision.
-          ? i18n(
-                "Lit and unlit dots are hard to tell apart: their contrast is %1:1 with %2, "
-                "below the 3:1 needed.",
-                ratioText(dots.ratio), vision)
-          // TRANSLATORS: %1 is a contrast ratio such as "1.28", %2 a kind of colour vision.
-          : i18n(
-                "Lit dots are hard to see on the window: their contrast is %1:1 with %2, "
-                "below the 3:1 needed.",
-                ratioText(window.ratio), translate("colour vision", visionName(window.vision)));
-  std::string action;
-  if (!commands_->checked(Command::Rings)) {
-    const std::string rings = withoutAccessLetter(item(Command::Rings).Caption);
-    // TRANSLATORS: %1 is the Options menu item "Unlit Dots as Rings", without its access key.
-    text += " " + i18n("%1 in the Options menu tells them apart by shape.", rings);
-    action = i18nc("contrast notice button", "Draw Rings");
-  }
-  platform_.showNotice(text, action, [this] {
+  platform_.showNotice(notice->text, notice->action, [this] {
     if (!commands_->checked(Command::Rings)) run(Command::Rings);
   });
-  platform_.announce(text);
+  platform_.announce(notice->text);
 }
 
 void Tessaron::Always_Click() {

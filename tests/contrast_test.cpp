@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/contrast_notice.h"
 #include "core/tessaron.h"
 #include "tests/fake_platform.h"
 
@@ -91,6 +92,33 @@ TEST(Contrast, TheRingTakesTheWindowTextWhereTheOffColourWouldNotShow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ringColour(c.off, c.window), c.ring);
   }
+}
+
+// The offer names the menu item as the menu shows it, without its access letter, however a
+// language marks it; with the rings on there is nothing to offer.
+TEST(Contrast, TheNoticeNamesTheRingsItemWithoutItsAccessLetter) {
+  struct Case {
+    const char* caption;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"Unlit &Dots as Rings", "Unlit Dots as Rings in the Options menu"},
+      {"消灯した点をリング表示(&D)", "消灯した点をリング表示 in the Options menu"},
+      {"Rings (&R)", "Rings in the Options menu"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const auto notice = contrastNotice(kGreen, kRed, kWhite, false, c.caption);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->text.find(c.named), std::string::npos) << notice->text;
+    EXPECT_EQ(notice->action, "Draw Rings");
+  }
+  const auto ringsOn = contrastNotice(kGreen, kRed, kWhite, true, "Unlit &Dots as Rings");
+  ASSERT_TRUE(ringsOn.has_value());
+  EXPECT_EQ(ringsOn->text,
+            "Lit and unlit dots are hard to tell apart: their contrast is 1.28:1 with normal "
+            "colour vision, below the 3:1 needed.");
+  EXPECT_EQ(ringsOn->action, "");
+  EXPECT_FALSE(contrastNotice(kRed, kBlack, kWhite, false, "Unlit &Dots as Rings").has_value());
 }
 
 // The clock with the fake desktop: its window white unless a case says otherwise.

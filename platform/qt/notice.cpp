@@ -20,7 +20,8 @@ Notice::Notice(QWidget* clock)
   // Beside the clock without taking its keyboard: a user in the middle of a command goes on.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowModality(Qt::NonModal);
-  setWindowTitle(clock->windowTitle());
+  // A title of its own: the desktop's window list and a screen reader tell it from the clock.
+  setWindowTitle(QString::fromStdString(i18nc("notice window title", "Notice")));
   text_->setObjectName("NoticeText");
   text_->setWordWrap(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
