@@ -41,11 +41,6 @@ struct AppearancePortalCallbacks {
     GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, &error);
     finishConnect(data, bus, error);
   }
-  static void sessionReady(GObject*, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_finish(result, &error);
-    finishConnect(data, bus, error);
-  }
   static void finishConnect(gpointer data, GDBusConnection* bus, GError* error) {
     if (cancelled(error)) {
       g_error_free(error);
@@ -101,21 +96,42 @@ struct AppearancePortalCallbacks {
   }
 };
 
+namespace {
+// The session bus's address as the session gives it, or nothing. Not g_bus_get: without
+// DBUS_SESSION_BUS_ADDRESS it looks for the bus on the calling thread, and where there is
+// none it runs dbus-launch and waits for it.
+std::string sessionBusAddress() {
+  if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) {
+    return address;
+  }
+  // systemd's user bus, where the session says nothing.
+  if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+    gchar* socket = g_build_filename(runtime, "bus", nullptr);
+    const bool there = g_file_test(socket, G_FILE_TEST_EXISTS);
+    std::string address = there ? std::string("unix:path=") + socket : "";
+    g_free(socket);
+    return address;
+  }
+  return "";
+}
+}  // namespace
+
 AppearancePortal::AppearancePortal(const std::string& address,
                                    std::function<void(ColourScheme)> onScheme,
                                    std::function<void(bool)> onHighContrast)
     : onScheme_(std::move(onScheme)),
       onHighContrast_(std::move(onHighContrast)),
       cancel_(g_cancellable_new()) {
-  if (address.empty()) {
-    g_bus_get(G_BUS_TYPE_SESSION, cancel_, &AppearancePortalCallbacks::sessionReady, this);
-  } else {
-    g_dbus_connection_new_for_address(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, cancel_, &AppearancePortalCallbacks::busReady, this);
+  const std::string bus = address.empty() ? sessionBusAddress() : address;
+  if (bus.empty()) {
+    state_ = State::Unanswered;
+    return;
   }
+  g_dbus_connection_new_for_address(
+      bus.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, cancel_, &AppearancePortalCallbacks::busReady, this);
 }
 
 AppearancePortal::~AppearancePortal() {

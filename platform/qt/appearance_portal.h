@@ -27,7 +27,8 @@ class AppearancePortal {
  public:
   enum class State { Connecting, Reading, Read, Unanswered };
 
-  // `address`: a D-Bus address (a test's own bus); empty, the user's session bus.
+  // `address`: a D-Bus address (a test's own bus); empty, the user's session bus, if the
+  // session names one (DBUS_SESSION_BUS_ADDRESS, or the user's bus under XDG_RUNTIME_DIR).
   AppearancePortal(const std::string& address, std::function<void(ColourScheme)> onScheme,
                    std::function<void(bool)> onHighContrast);
   ~AppearancePortal();

@@ -249,6 +249,17 @@ TEST(AppearancePortal, NoPortalOrOneThatNeverAnswersChangesNothing) {
     EXPECT_FALSE(isDark(clock.w.window));
   }
   {
+    SCOPED_TRACE("a session that names no bus: not looked for, nothing started");
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("XDG_RUNTIME_DIR");
+    Followed clock("");
+    EXPECT_EQ(clock.w.platform.appearancePortal()->state(), AppearancePortal::State::Unanswered);
+    if (!address.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    if (!runtime.isNull()) qputenv("XDG_RUNTIME_DIR", runtime);
+  }
+  {
     SCOPED_TRACE("no bus at all");
     Followed clock("unix:path=/nonexistent/tessaron-test-bus");
     EXPECT_TRUE(waitUntil([&] {
