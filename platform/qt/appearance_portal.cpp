@@ -1,9 +1,7 @@
-// GIO first: Qt's "signals" keyword would rename a member of its structures.
+// No Qt header before GIO's: Qt's "signals" keyword would rename a member of its structures.
 #include "platform/qt/appearance_portal.h"
 
 #include <gio/gio.h>
-
-#include <optional>
 
 namespace tessaron::qt {
 
@@ -39,9 +37,6 @@ struct AppearancePortalCallbacks {
   static void busReady(GObject*, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, &error);
-    finishConnect(data, bus, error);
-  }
-  static void finishConnect(gpointer data, GDBusConnection* bus, GError* error) {
     if (cancelled(error)) {
       g_error_free(error);
       return;
