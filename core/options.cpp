@@ -6,9 +6,8 @@
 #include "commands/command_bar.h"
 #include "commands/confirmations.h"
 #include "commands/music.h"
+#include "core/appearance.h"
 #include "core/autostart.h"
-#include "core/contrast.h"
-#include "core/contrast_notice.h"
 #include "core/preferences.h"
 #include "core/tessaron.h"
 #include "core/zoom.h"
@@ -28,30 +27,28 @@ Twips Tessaron::belowToolbar() const {
 
 void Tessaron::On_Click() {
   OnColor = chooseColour(OnColor, i18n("On Color"));
-  updateDotLook();
   redrawTime();
   checkContrast();
 }
 
 void Tessaron::Off_Click() {
   OffColor = chooseColour(OffColor, i18n("Off Color"));
-  updateDotLook();
+  look_->setOffColour(OffColor);
   redrawTime();
   checkContrast();
 }
 
 void Tessaron::Transparent_Click() {
   OffColor = BackgroundColor;
-  updateDotLook();
+  look_->setOffColour(OffColor);
   redrawTime();
 }
 
 void Tessaron::Rings_Click() {
   // Held on by the desktop's high contrast.
-  if (!commands_->enabled(Command::Rings)) return;
-  const bool rings = !commands_->checked(Command::Rings);
-  commands_->setChecked(Command::Rings, rings);
-  updateDotLook();
+  if (look_->highContrast()) return;
+  look_->chooseRings(!look_->ringsChosen());
+  showRingsSwitch();
   const auto error = keepViewSettings();
   if (error && !ringsNotKeptTold_) {
     ringsNotKeptTold_ = true;
@@ -63,63 +60,32 @@ void Tessaron::Rings_Click() {
   }
 }
 
+void Tessaron::showRingsSwitch() {
+  commands_->setChecked(Command::Rings, look_->rings());
+  if (look_->highContrast()) {
+    commands_->makeUnavailable(Command::Rings, translate(kRingsForHighContrast));
+  } else if (!commands_->enabled(Command::Rings)) {
+    commands_->makeAvailable(Command::Rings);
+  }
+}
+
 void Tessaron::paletteChanged() {
-  const WindowColours now = platform_.windowColours();
-  if (!windowLoaded_ || now == windowColours_) return;
-  windowColours_ = now;
-  updateDotLook();
-  checkContrast();
+  if (look_->windowChanged(platform_.windowColours())) checkContrast();
 }
 
 void Tessaron::desktopSchemeChanged(ColourScheme scheme) {
-  const bool dark = scheme == ColourScheme::Dark;
-  if (dark == darkStyle_) return;
-  // A desktop whose own colours are dark already (KDE's palette follows its theme) keeps them.
-  const Colour window = platform_.windowColours().background;
-  if (dark && contrastRatio(window, rgb(255, 255, 255)) > contrastRatio(window, 0)) return;
-  darkStyle_ = dark;
-  platform_.useDarkStyle(dark);
+  if (const auto dark = look_->darkStyleFor(scheme)) platform_.useDarkStyle(*dark);
 }
 
 void Tessaron::desktopHighContrastChanged(bool on) {
-  if (on == highContrast_) return;
-  highContrast_ = on;
-  if (on) {
-    ringsChosen_ = commands_->checked(Command::Rings);
-    commands_->setChecked(Command::Rings, true);
-    commands_->makeUnavailable(Command::Rings, translate(kRingsForHighContrast));
-  } else {
-    commands_->makeAvailable(Command::Rings);
-    commands_->setChecked(Command::Rings, ringsChosen_);
-  }
-  updateDotLook();
-}
-
-bool Tessaron::ringsChoice() const {
-  return highContrast_ ? ringsChosen_ : commands_->checked(Command::Rings);
-}
-
-void Tessaron::updateDotLook() {
-  dotLook_ = {commands_->checked(Command::Rings), ringColour(OffColor, windowColours_),
-              highContrast_};
+  if (look_->setHighContrast(on)) showRingsSwitch();
 }
 
 void Tessaron::checkContrast() {
-  const Colour on = resolveColour(OnColor, windowColours_);
-  const Colour off = resolveColour(OffColor, windowColours_);
-  const std::array<Colour, 3> colours = {on, off, windowColours_.background};
-  const auto notice =
-      contrastNotice(on, off, windowColours_.background, commands_->checked(Command::Rings),
-                     item(Command::Rings).Caption);
-  if (!notice) {
-    toldContrast_.reset();
-    return;
-  }
-  // Once for each set of colours: a cancelled chooser or a repeated palette event is not news.
-  if (toldContrast_ == colours) return;
-  toldContrast_ = colours;
+  const auto notice = look_->contrastNews(OnColor, OffColor, item(Command::Rings).Caption);
+  if (!notice) return;
   platform_.showNotice(notice->text, notice->action, [this] {
-    if (!commands_->checked(Command::Rings)) run(Command::Rings);
+    if (!look_->rings()) run(Command::Rings);
   });
   platform_.announce(notice->text);
 }
@@ -288,16 +254,13 @@ void Tessaron::loadZoom() {
                                     ? parseViewSettings(file.contents).value_or(ViewSettings{})
                                     : ViewSettings{};
   chosenZoom_ = settings.zoom;
-  if (highContrast_) {
-    ringsChosen_ = settings.rings;
-  } else {
-    commands_->setChecked(Command::Rings, settings.rings);
-  }
+  look_->chooseRings(settings.rings);
+  showRingsSwitch();
 }
 
 std::optional<std::string> Tessaron::keepViewSettings() {
   return platform_.writeFileReplacing(settingsFolder_ + kViewSettingsFileName,
-                                      formatViewSettings({chosenZoom_, ringsChoice()}));
+                                      formatViewSettings({chosenZoom_, look_->ringsChosen()}));
 }
 
 void Tessaron::setZoom(int percent) {

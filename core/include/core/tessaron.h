@@ -24,6 +24,7 @@
 namespace tessaron {
 
 class AlternateZone;
+class Appearance;
 class BackgroundMusic;
 class CommandBar;
 class DotLayout;
@@ -122,7 +123,7 @@ class Tessaron {
   // the screen the window is on.
   int zoom() const { return shownZoom_; }
   // How the unlit dots are drawn: filled, or as rings in a colour that shows on the window.
-  const DotLook& dotLook() const { return dotLook_; }
+  const DotLook& dotLook() const;
   int chosenZoom() const { return chosenZoom_; }
   // Milliseconds from the last reading of the clock to the next tick.
   int timerInterval() const { return timerInterval_; }
@@ -176,16 +177,6 @@ class Tessaron {
   bool savedElsewhereTold_ = false;  // the user knows saves go to settingsFolder_
   bool zoomNotKeptTold_ = false;     // the user knows the zoom is not kept this run
   bool ringsNotKeptTold_ = false;    // the same for the rings
-  DotLook dotLook_;
-  bool windowLoaded_ = false;    // loadWindow has run: the colours are the user's
-  bool darkStyle_ = false;       // the windows are in the clock's dark colours, not the desktop's
-  bool highContrast_ = false;    // the desktop asks for high contrast
-  bool ringsChosen_ = false;     // the user's own choice while high contrast holds the switch
-  bool ringsChoice() const;      // the user's choice of rings, whoever holds the switch now
-  WindowColours windowColours_;  // as last read from the desktop
-  // The colours (on, off, window) that were last said to be hard to tell apart; nothing
-  // once a pair passes, so that each failing set is told once.
-  std::optional<std::array<Colour, 3>> toldContrast_;
   std::string Caption = "Tessaron";
   bool RedrawAll = false;
   // Milliseconds from the last reading to the next tick: just after the wall clock's next
@@ -203,6 +194,7 @@ class Tessaron {
   std::unique_ptr<DotLayout> layout_;  // after zone: the row hangs from its selector
   std::unique_ptr<CommandBar> commands_;
   std::unique_ptr<BackgroundMusic> music_;
+  std::unique_ptr<Appearance> look_;  // the rings, the window's colours, the desktop's asks
 
   Platform& platform_;
   bool catalogueRead_ = false;     // read once, at start-up or at the zone option if sooner
@@ -217,7 +209,8 @@ class Tessaron {
   void setZoom(int percent);  // and keeps it for the next start
   // Writes the zoom and the rings to their file; the reason when it could not.
   std::optional<std::string> keepViewSettings();
-  void updateDotLook();
+  // The Rings switch as the look has it: its mark, and held on under high contrast.
+  void showRingsSwitch();
   // Tells the user, once per set of colours, when lit dots and unlit ones, or lit dots and
   // the window, fall below 3:1 for some kind of colour vision.
   void checkContrast();
