@@ -32,6 +32,17 @@ void CommandBar::setEnabled(Command command, bool enabled) {
   itemToChange(command).Enabled = enabled;
 }
 
+void CommandBar::makeAvailable(Command command) {
+  MenuItem& entry = itemToChange(command);
+  entry.Enabled = true;
+  entry.Description.clear();
+  if (const int index = toolbarIndex(command); index != 0) {
+    ToolbarButton& button = Toolbar1.button(index);
+    button.Enabled = true;
+    button.ToolTipText = translate(menuEntry(command).button.toolTip);
+  }
+}
+
 void CommandBar::makeUnavailable(Command command, const std::string& reason) {
   MenuItem& entry = itemToChange(command);
   entry.Enabled = false;

@@ -16,6 +16,8 @@ std::string confirmation(Command command, bool checked, int zoomPercent) {
       return checked ? i18n("Seconds shown") : i18n("Seconds hidden");
     case Command::Transparent:
       return i18n("Off color transparent");
+    case Command::Rings:
+      return checked ? i18n("Unlit dots drawn as rings") : i18n("Unlit dots filled");
     case Command::AltTimeZone:
       // Shown, the zone list takes the keyboard and is read.
       return checked ? "" : i18n("Alternate time zone hidden");

@@ -6,6 +6,7 @@
 #include "commands/command_bar.h"
 #include "commands/confirmations.h"
 #include "commands/music.h"
+#include "core/appearance.h"
 #include "core/autostart.h"
 #include "core/preferences.h"
 #include "core/tessaron.h"
@@ -27,16 +28,66 @@ Twips Tessaron::belowToolbar() const {
 void Tessaron::On_Click() {
   OnColor = chooseColour(OnColor, i18n("On Color"));
   redrawTime();
+  checkContrast();
 }
 
 void Tessaron::Off_Click() {
   OffColor = chooseColour(OffColor, i18n("Off Color"));
+  look_->setOffColour(OffColor);
   redrawTime();
+  checkContrast();
 }
 
 void Tessaron::Transparent_Click() {
   OffColor = BackgroundColor;
+  look_->setOffColour(OffColor);
   redrawTime();
+}
+
+void Tessaron::Rings_Click() {
+  // Held on by the desktop's high contrast.
+  if (look_->highContrast()) return;
+  look_->chooseRings(!look_->ringsChosen());
+  showRingsSwitch();
+  const auto error = keepViewSettings();
+  if (error && !ringsNotKeptTold_) {
+    ringsNotKeptTold_ = true;
+    // TRANSLATORS: %1 is the file, %2 the system's reason.
+    platform_.messageBox(i18n("The choice of rings could not be kept in %1 (%2). It holds "
+                              "until the clock closes.",
+                              settingsFolder_ + kViewSettingsFileName, *error),
+                         MessageStyle::Exclamation, Caption);
+  }
+}
+
+void Tessaron::showRingsSwitch() {
+  commands_->setChecked(Command::Rings, look_->rings());
+  if (look_->highContrast()) {
+    commands_->makeUnavailable(Command::Rings, translate(kRingsForHighContrast));
+  } else if (!commands_->enabled(Command::Rings)) {
+    commands_->makeAvailable(Command::Rings);
+  }
+}
+
+void Tessaron::paletteChanged() {
+  if (look_->windowChanged(platform_.windowColours())) checkContrast();
+}
+
+void Tessaron::desktopSchemeChanged(ColourScheme scheme) {
+  if (const auto dark = look_->darkStyleFor(scheme)) platform_.useDarkStyle(*dark);
+}
+
+void Tessaron::desktopHighContrastChanged(bool on) {
+  if (look_->setHighContrast(on)) showRingsSwitch();
+}
+
+void Tessaron::checkContrast() {
+  const auto notice = look_->contrastNews(OnColor, OffColor, item(Command::Rings).Caption);
+  if (!notice) return;
+  platform_.showNotice(notice->text, notice->action, [this] {
+    if (!look_->rings()) run(Command::Rings);
+  });
+  platform_.announce(notice->text);
 }
 
 void Tessaron::Always_Click() {
@@ -197,17 +248,26 @@ void Tessaron::loadZoom() {
   if (file.status == FileRead::Status::Missing && !portableFolder_.empty()) {
     file = platform_.readFile(portableFolder_ + kViewSettingsFileName, 256);
   }
-  // A damaged or strange file costs only the size: the clock starts at its normal one.
-  chosenZoom_ = file.status == FileRead::Status::Read
-                    ? parseViewSettings(file.contents).value_or(kNormalZoom)
-                    : kNormalZoom;
+  // A damaged or strange file costs only the size and the rings: the clock starts with
+  // its first-start look.
+  const ViewSettings settings = file.status == FileRead::Status::Read
+                                    ? parseViewSettings(file.contents).value_or(ViewSettings{})
+                                    : ViewSettings{};
+  chosenZoom_ = settings.zoom;
+  look_->chooseRings(settings.rings);
+  showRingsSwitch();
+}
+
+std::optional<std::string> Tessaron::keepViewSettings() {
+  return platform_.writeFileReplacing(settingsFolder_ + kViewSettingsFileName,
+                                      formatViewSettings({chosenZoom_, look_->ringsChosen()}));
 }
 
 void Tessaron::setZoom(int percent) {
   if (percent == chosenZoom_) return;
   chosenZoom_ = percent;
   const std::string path = settingsFolder_ + kViewSettingsFileName;
-  const auto error = platform_.writeFileReplacing(path, formatViewSettings(chosenZoom_));
+  const auto error = keepViewSettings();
   // Said once a run: the next changes fail alike, and a dialog at each step would stand
   // between the user and every zoom.
   if (error && !zoomNotKeptTold_) {

@@ -9,6 +9,7 @@
 #include "commands/dialogs.h"
 #include "commands/help.h"
 #include "commands/music.h"
+#include "core/appearance.h"
 #include "core/preferences.h"
 #include "i18n/i18n.h"
 #include "layout/dot_layout.h"
@@ -27,6 +28,7 @@ Tessaron::Tessaron(Platform& platform)
       layout_(std::make_unique<DotLayout>(zone_->selectorMiddle())),
       commands_(std::make_unique<CommandBar>()),
       music_(std::make_unique<BackgroundMusic>()),
+      look_(std::make_unique<Appearance>()),
       platform_(platform) {}
 
 Tessaron::~Tessaron() = default;
@@ -41,6 +43,7 @@ std::vector<int> Tessaron::findZones(const std::string& typed) const {
 const std::string& Tessaron::chosenZone() const { return zone_->zonePair()[1].Display; }
 const MenuItem& Tessaron::item(Command command) const { return commands_->item(command); }
 const Toolbar& Tessaron::toolbar() const { return commands_->toolbar(); }
+const DotLook& Tessaron::dotLook() const { return look_->dotLook(); }
 
 std::string Tessaron::readout() const { return readoutText(shown_, platform_.localNow()); }
 
@@ -130,6 +133,8 @@ void Tessaron::loadWindow() {
   }
 
   BackgroundColor = platform_.windowBackgroundColour();
+  look_->setOffColour(OffColor);
+  look_->start(platform_.windowColours());
   // The selector, shown as built, waits hidden for the catalogue's start-up selection.
   zone_->hideSelector();
   // The window's first frame already shows the time.
@@ -291,6 +296,8 @@ void Tessaron::dispatch(Command command) {
       return Off_Click();
     case Command::Transparent:
       return Transparent_Click();
+    case Command::Rings:
+      return Rings_Click();
     case Command::AltTimeZone:
       return AltTimeZone_Click();
     case Command::Preferences:

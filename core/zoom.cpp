@@ -18,20 +18,51 @@ int stepZoom(int percent, int direction) {
   return kZoomSteps.front();
 }
 
-std::optional<int> parseViewSettings(std::string_view text) {
+namespace {
+
+// The next line of `text` without its line end, and `text` moved past it.
+std::string_view takeLine(std::string_view& text) {
+  const std::size_t end = text.find('\n');
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+std::optional<int> parseZoom(std::string_view line) {
   constexpr std::string_view kKey = "zoom=";
-  if (text.substr(0, kKey.size()) != kKey) return std::nullopt;
-  text.remove_prefix(kKey.size());
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  if (line.substr(0, kKey.size()) != kKey) return std::nullopt;
+  line.remove_prefix(kKey.size());
   int percent = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), percent);
+  if (error != std::errc() || end != line.data() + line.size()) return std::nullopt;
   if (std::find(kZoomSteps.begin(), kZoomSteps.end(), percent) == kZoomSteps.end()) {
     return std::nullopt;
   }
   return percent;
 }
 
-std::string formatViewSettings(int percent) { return "zoom=" + std::to_string(percent) + "\n"; }
+}  // namespace
+
+std::optional<ViewSettings> parseViewSettings(std::string_view text) {
+  ViewSettings settings;
+  const auto zoom = parseZoom(takeLine(text));
+  if (!zoom) return std::nullopt;
+  settings.zoom = *zoom;
+  bool ringsSaid = false;
+  while (!text.empty()) {
+    const std::string_view line = takeLine(text);
+    if (line.substr(0, 5) == "zoom=") return std::nullopt;
+    if (line.substr(0, 6) != "rings=") continue;
+    if (ringsSaid || (line != "rings=0" && line != "rings=1")) return std::nullopt;
+    ringsSaid = true;
+    settings.rings = line == "rings=1";
+  }
+  return settings;
+}
+
+std::string formatViewSettings(const ViewSettings& settings) {
+  return "zoom=" + std::to_string(settings.zoom) + "\n" + (settings.rings ? "rings=1\n" : "");
+}
 
 }  // namespace tessaron

@@ -166,7 +166,10 @@ void DotLayout::colourLabels(Colour hint) {
 }
 
 void DotLayout::fillDots(int first, int last, Colour colour) {
-  for (int i = first; i <= last; ++i) Shape1[i].FillColor = colour;
+  for (int i = first; i <= last; ++i) {
+    Shape1[i].FillColor = colour;
+    Shape1[i].Lit = false;
+  }
 }
 
 void DotLayout::light(int value, int first, int n, int p, Colour on, Colour off) {
@@ -174,6 +177,7 @@ void DotLayout::light(int value, int first, int n, int p, Colour on, Colour off)
   for (int i = first; i <= first + n; ++i) {
     if (p >= 0 && p < 31 && value >= (1 << p)) {
       Shape1[i].FillColor = on;
+      Shape1[i].Lit = true;
       value -= 1 << p;
     }
     --p;

@@ -100,6 +100,9 @@ class FakePlatform : public Platform {
     log("setWindowHeight", height);
   }
   Colour windowBackgroundColour() override { return background; }
+  WindowColours palette{rgb(255, 255, 255), 0};  // a white face, black text
+  WindowColours windowColours() override { return palette; }
+  void useDarkStyle(bool dark) override { calls.push_back(dark ? "darkStyle" : "ownStyle"); }
   void setTopmost(bool topmost) override { calls.push_back(topmost ? "topmost" : "notopmost"); }
   bool waylandOnly = false;  // a session without X: no stacking, no window position
   bool canKeepOnTop() override { return !waylandOnly; }
@@ -139,6 +142,17 @@ class FakePlatform : public Platform {
   // What a screen reader was told, in order; kept apart from `calls`, which it never changes.
   std::vector<std::string> announcements;
   void announce(const std::string& text) override { announcements.push_back(text); }
+  // The notice the window shows now, and what its button does; "showNotice text|action"
+  // in `calls` for each one shown.
+  std::string notice, noticeAction;
+  std::function<void()> onNoticeAction;
+  void showNotice(const std::string& text, const std::string& action,
+                  std::function<void()> onAction) override {
+    calls.push_back("showNotice " + text + "|" + action);
+    notice = text;
+    noticeAction = action;
+    onNoticeAction = std::move(onAction);
+  }
 
   void playOnce(const std::string& path) override { calls.push_back("playOnce " + path); }
   void playLoop(const std::string& path,

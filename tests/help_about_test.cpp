@@ -267,7 +267,7 @@ TEST(HelpFiles, ShortcutHelpListsEveryShortcutOfTheMenuTree) {
       EXPECT_NE(help.find(row), std::string::npos) << row;
     }
   }
-  EXPECT_EQ(shortcuts, 14);
+  EXPECT_EQ(shortcuts, 15);
 }
 
 }  // namespace

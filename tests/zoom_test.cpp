@@ -27,12 +27,69 @@ TEST(Zoom, StepsUpAndDownAndStopsAtTheEnds) {
 }
 
 TEST(Zoom, TheFileHoldsOneOfTheStepsOrNothingIsRead) {
-  for (int step : kZoomSteps) EXPECT_EQ(parseViewSettings(formatViewSettings(step)), step);
-  EXPECT_EQ(parseViewSettings("zoom=200\r\n"), 200);
-  for (const char* bad : {"", "zoom=", "zoom=175", "zoom=2000", "zoom=200x", "Zoom=200",
-                          " zoom=200", "zoom=-100", "zoom=200\nzoom=300"}) {
-    EXPECT_EQ(parseViewSettings(bad), std::nullopt) << '"' << bad << '"';
+  for (int step : kZoomSteps) {
+    for (bool rings : {false, true}) {
+      const ViewSettings settings{step, rings};
+      EXPECT_EQ(parseViewSettings(formatViewSettings(settings)), settings);
+    }
   }
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<ViewSettings> read;
+  };
+  const Case cases[] = {
+      {"a file of the clock before rings", "zoom=200\n", ViewSettings{200, false}},
+      {"written on Windows", "zoom=200\r\n", ViewSettings{200, false}},
+      {"no line end", "zoom=300", ViewSettings{300, false}},
+      {"rings on", "zoom=150\nrings=1\n", ViewSettings{150, true}},
+      {"rings off said", "zoom=150\r\nrings=0\r\n", ViewSettings{150, false}},
+      {"a later clock's line is passed over", "zoom=200\nhues=2\nrings=1", ViewSettings{200, true}},
+      {"empty", "", std::nullopt},
+      {"no number", "zoom=", std::nullopt},
+      {"between steps", "zoom=175", std::nullopt},
+      {"too large", "zoom=2000", std::nullopt},
+      {"trailing letter", "zoom=200x", std::nullopt},
+      {"capital key", "Zoom=200", std::nullopt},
+      {"leading space", " zoom=200", std::nullopt},
+      {"negative", "zoom=-100", std::nullopt},
+      {"zoom twice", "zoom=200\nzoom=300", std::nullopt},
+      {"rings first", "rings=1\nzoom=200\n", std::nullopt},
+      {"rings neither 0 nor 1", "zoom=200\nrings=yes\n", std::nullopt},
+      {"rings twice", "zoom=200\nrings=1\nrings=0\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parseViewSettings(c.text), c.read);
+  }
+}
+
+// The file of a clock whose unlit dots are filled stays the one line every clock reads;
+// the rings, kept beside the zoom, come back at the next start and never reach "Tessa.sav".
+TEST(Zoom, TheRingsAreKeptBesideTheZoomAndComeBackAtTheNextStart) {
+  test::FakePlatform platform;
+  constexpr const char* kView = "/opt/tessaron/Tessa.view";
+  Tessaron core(platform);
+  core.Form_Load();
+  core.run(Command::ZoomIn);
+  EXPECT_EQ(platform.files[kView], "zoom=125\n");
+  core.run(Command::Rings);
+  EXPECT_EQ(platform.files[kView], "zoom=125\nrings=1\n");
+  core.run(Command::ZoomIn);
+  EXPECT_EQ(platform.files[kView], "zoom=150\nrings=1\n");
+  EXPECT_EQ(platform.files.count("/opt/tessaron/Tessa.sav"), 0u);
+  core.run(Command::Preferences);
+  const std::string saved = platform.files["/opt/tessaron/Tessa.sav"];
+
+  Tessaron restarted(platform);
+  restarted.Form_Load();
+  EXPECT_TRUE(restarted.item(Command::Rings).Checked);
+  EXPECT_TRUE(restarted.dotLook().rings);
+  EXPECT_EQ(restarted.zoom(), 150);
+  restarted.run(Command::Rings);
+  EXPECT_EQ(platform.files[kView], "zoom=150\n");
+  restarted.run(Command::Preferences);
+  EXPECT_EQ(platform.files["/opt/tessaron/Tessa.sav"], saved) << "the rings are not in Tessa.sav";
 }
 
 struct ZoomedClock : ::testing::Test {

@@ -21,6 +21,7 @@
 
 #include "core/readout.h"
 #include "platform/qt/clock_accessible.h"
+#include "platform/qt/dot_painter.h"
 #include "platform/qt/text.h"
 #include "platform/qt/units.h"
 
@@ -29,14 +30,6 @@ namespace tessaron::qt {
 // TRANSLATORS: said when Enter finds no zone for the text typed in the zone list.
 const char* const kNoZoneMatches = I18N_NOOP("no zone matches");
 constexpr double kHintPoints = 7.8;  // the hint numbers' size at the normal zoom
-
-namespace {
-// The largest difference of the three channels: small when the eye hardly tells them apart.
-int colourDistance(const QColor& a, const QColor& b) {
-  return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                   std::abs(a.blue() - b.blue())});
-}
-}  // namespace
 
 ClockDots::ClockDots(QWidget* view) : QWidget(view) {
   setObjectName("Dots");
@@ -107,6 +100,11 @@ void ClockView::updateBox(Twips left, Twips top, Twips width, Twips height) {
 }
 
 void ClockView::sync(bool paintNow) {
+  // Another look (rings on or off, their colour) repaints every dot.
+  if (!(core_.dotLook() == drawnLook_)) {
+    drawnLook_ = core_.dotLook();
+    pending_ |= dotsRect();
+  }
   for (int i = 0; i < kDotCount; ++i) {
     const Shape& now = core_.dots()[i];
     Shape& drawn = drawnShapes_[i];
@@ -524,25 +522,7 @@ void ClockView::paintEvent(QPaintEvent* event) {
   painter.setTransform(face);
   const QPalette& pal = palette();
 
-  const QColor background = pal.color(QPalette::Window);
-  // A dot of nearly the background's colour (black dots on a dark theme) keeps a faint
-  // edge in the text's colour; the transparent choice, the background itself, keeps none.
-  QColor edgeColour = pal.color(QPalette::WindowText);
-  edgeColour.setAlphaF(0.6);
-  QPen edge(edgeColour, 1.0);
-  edge.setCosmetic(true);
-  for (const Shape& dot : drawnShapes_) {
-    if (!dot.Visible || !area.intersects(cover(dot.Left, dot.Top, dot.Width, dot.Height))) continue;
-    // A circle of the box's smaller side, centred in the box.
-    const Twips d = std::min(dot.Width, dot.Height);
-    const QRectF circle =
-        twipsRect(dot.Left + (dot.Width - d) / 2, dot.Top + (dot.Height - d) / 2, d, d);
-    const QColor fill = toQColor(dot.FillColor, pal);
-    const bool faint = dot.FillColor >= 0 && colourDistance(fill, background) < 48;
-    painter.setPen(faint ? edge : QPen(Qt::NoPen));
-    painter.setBrush(fill);
-    painter.drawEllipse(circle);
-  }
+  paintDots(painter, drawnShapes_, drawnLook_, pal, face.inverted().mapRect(QRectF(area)));
 
   // The font is sized in points; draw text in device pixels to keep its size.
   painter.resetTransform();

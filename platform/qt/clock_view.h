@@ -98,6 +98,7 @@ class ClockView : public QWidget {
   int selectorIndex_ = -1;  // the core's choice as last put in the list, which arrows browse
   std::function<void(int)> zoneChosen_;
   std::array<Shape, kDotCount> drawnShapes_;
+  DotLook drawnLook_;
   std::array<Label, kDotCount> drawnLabels_;
   Label drawnAtz_;
   int listRevision_ = 0;  // the zone list's texts as last filled in

@@ -170,6 +170,17 @@ int main(int argc, char* argv[]) {
       tessaron::qt::MainWindow window(core);
       mark("widgets");
       platform.attach(&window);
+      // Asked now, answered by the event loop: a dark desktop darkens the window as soon as
+      // the portal says so, and a desktop without one costs nothing.
+      platform.watchDesktopStyle(
+          [&core, &window](tessaron::ColourScheme scheme) {
+            core.desktopSchemeChanged(scheme);
+            window.sync();
+          },
+          [&core, &window](bool on) {
+            core.desktopHighContrastChanged(on);
+            window.sync();
+          });
       // The start-up sound's helper starts after the first frame, not beside it.
       platform.holdSounds();
       core.loadWindow();

@@ -18,6 +18,7 @@
 #include "commands/menu.h"
 #include "platform/qt/clock_view.h"
 #include "platform/qt/icons.h"
+#include "platform/qt/notice.h"
 #include "platform/qt/units.h"
 #include "platform/qt/wall_clock_timer.h"
 
@@ -309,8 +310,22 @@ void MainWindow::showEvent(QShowEvent* event) {
   });
 }
 
+void MainWindow::showNotice(const QString& text, const QString& action,
+                            std::function<void()> onAction) {
+  if (notice_ == nullptr) notice_ = new Notice(this);
+  notice_->show(text, action, [this, act = std::move(onAction)] {
+    if (act) act();
+    sync();
+  });
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // The desktop's colours changed (a dark theme chosen): the core judges the dots anew.
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange) {
+    core_.paletteChanged();
+    if (zoomShown_) sync();
+  }
   // A new application font (the desktop's settings changed) lays the clock out afresh.
   if (event->type() == QEvent::FontChange && zoomShown_) {
     zoomShown_ = false;

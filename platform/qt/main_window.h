@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QScreen;
 namespace tessaron::qt {
 
 class ClockView;
+class Notice;
 class WallClockTimer;
 
 class MainWindow : public QWidget {
@@ -31,6 +33,10 @@ class MainWindow : public QWidget {
   ClockView* clockView() const { return view_; }
   WallClockTimer* tickTimer() const { return timer_; }
   QMenuBar* menuBar() const { return menuBar_; }
+  // A word beside the clock that stops nothing; `onAction` runs when its button is pressed,
+  // and the window follows what it changed. Made at the first notice.
+  void showNotice(const QString& text, const QString& action, std::function<void()> onAction);
+  Notice* notice() const { return notice_; }
 
   // Outer frame, in screen twips. Positions keep the exact twip value last set
   // while the window stays on the pixel it was put on.
@@ -63,6 +69,7 @@ class MainWindow : public QWidget {
   Tessaron& core_;
   QMenuBar* menuBar_;
   ClockView* view_;
+  Notice* notice_ = nullptr;
   WallClockTimer* timer_;            // "Timer1"
   std::uint64_t armedSettings_ = 0;  // the core's timer setting the timer is armed for
   std::vector<MenuBinding> menuActions_;

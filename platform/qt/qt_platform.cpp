@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "core/tessaron.h"
+#include "platform/qt/appearance_portal.h"
 #include "platform/qt/browser_process.h"
 #include "platform/qt/clock_view.h"
 #include "platform/qt/files.h"
@@ -216,6 +217,62 @@ void QtPlatform::setWindowWidth(Twips twips) { window_->setOuterWidth(twips); }
 void QtPlatform::setWindowHeight(Twips twips) { window_->setOuterHeight(twips); }
 
 Colour QtPlatform::windowBackgroundColour() { return kButtonFace; }
+
+WindowColours QtPlatform::windowColours() {
+  const QPalette palette = window_ != nullptr ? window_->palette() : QApplication::palette();
+  return {fromQColor(palette.color(QPalette::Window)),
+          fromQColor(palette.color(QPalette::WindowText))};
+}
+
+void QtPlatform::useDarkStyle(bool dark) {
+  if (dark == (ownPalette_ != nullptr)) return;
+  if (!dark) {
+    QApplication::setPalette(*ownPalette_);
+    ownPalette_.reset();
+    return;
+  }
+  ownPalette_ = std::make_unique<QPalette>(QApplication::palette());
+  // GNOME's dark colours (Adwaita's): the windows, fields, buttons and selection.
+  const QColor text(255, 255, 255), dimmed(140, 140, 140);
+  QPalette palette;
+  palette.setColor(QPalette::Window, QColor(36, 36, 36));
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Base, QColor(30, 30, 30));
+  palette.setColor(QPalette::AlternateBase, QColor(42, 42, 42));
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::PlaceholderText, dimmed);
+  palette.setColor(QPalette::Button, QColor(48, 48, 48));
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::BrightText, QColor(255, 120, 120));
+  palette.setColor(QPalette::Light, QColor(72, 72, 72));
+  palette.setColor(QPalette::Midlight, QColor(60, 60, 60));
+  palette.setColor(QPalette::Mid, QColor(42, 42, 42));
+  palette.setColor(QPalette::Dark, QColor(24, 24, 24));
+  palette.setColor(QPalette::Shadow, QColor(0, 0, 0));
+  palette.setColor(QPalette::Highlight, QColor(53, 132, 228));
+  palette.setColor(QPalette::HighlightedText, text);
+  palette.setColor(QPalette::ToolTipBase, QColor(48, 48, 48));
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::Link, QColor(120, 174, 237));
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    palette.setColor(QPalette::Disabled, role, dimmed);
+  }
+  QApplication::setPalette(palette);
+}
+
+void QtPlatform::watchDesktopStyle(std::function<void(ColourScheme)> onScheme,
+                                   std::function<void(bool)> onHighContrast) {
+  appearance_ = std::make_unique<AppearancePortal>(sessionBus_, std::move(onScheme),
+                                                   std::move(onHighContrast));
+}
+
+void QtPlatform::showNotice(const std::string& text, const std::string& action,
+                            std::function<void()> onAction) {
+  if (window_ != nullptr) {
+    window_->showNotice(QString::fromStdString(text), QString::fromStdString(action),
+                        std::move(onAction));
+  }
+}
 
 QWidget* QtPlatform::owner() const {
   // Before its first showing the clock has no place on the screen yet: a dialog that it

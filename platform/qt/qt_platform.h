@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <QPalette>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class Tessaron;
 
 namespace tessaron::qt {
 
+class AppearancePortal;
 class FormDialog;
 class HelpViewer;
 class MainWindow;
@@ -45,6 +47,14 @@ class QtPlatform : public Platform {
   // a bus of their own.
   void setSystemBus(QString address) { systemBus_ = std::move(address); }
   bool hearsTimedated() const;
+  // Follows the desktop's appearance settings from the settings portal: `onScheme` and
+  // `onHighContrast` at the first reading and at each change. Never waits: a desktop
+  // without the portal is never heard from. The session bus by default; tests give a bus
+  // of their own first.
+  void watchDesktopStyle(std::function<void(ColourScheme)> onScheme,
+                         std::function<void(bool)> onHighContrast);
+  void setSessionBus(std::string address) { sessionBus_ = std::move(address); }
+  AppearancePortal* appearancePortal() const { return appearance_.get(); }
   // TZ naming a pipe, a device or a folder would block the C library's first zone reading
   // for good: such a TZ is taken as unknown, that is UTC. Before anything reads the zone.
   static void refuseUnreadableTz(const std::string& zoneinfoDir = "/usr/share/zoneinfo");
@@ -75,6 +85,8 @@ class QtPlatform : public Platform {
   void setWindowWidth(Twips twips) override;
   void setWindowHeight(Twips twips) override;
   Colour windowBackgroundColour() override;
+  WindowColours windowColours() override;
+  void useDarkStyle(bool dark) override;
   void setTopmost(bool topmost) override;
   std::optional<Colour> chooseColour(Colour initial, const std::string& title) override;
   std::string inputBox(const std::string& message, const std::string& title,
@@ -83,6 +95,8 @@ class QtPlatform : public Platform {
   bool askQuestion(const std::string& text, const std::string& title, const std::string& yes,
                    const std::string& no) override;
   void announce(const std::string& text) override;
+  void showNotice(const std::string& text, const std::string& action,
+                  std::function<void()> onAction) override;
   // Sound requests made while held wait, in order, for the release: start-up holds them
   // so that the sound helper starts after the first frame, not beside it.
   void holdSounds();
@@ -137,6 +151,9 @@ class QtPlatform : public Platform {
   std::unique_ptr<SystemZoneFile> systemZone_;
   QTimer* zoneNotice_ = nullptr;  // tells onZoneChange_ of a change the minute's look found
   std::unique_ptr<TimedatedListener> timedated_;
+  std::unique_ptr<AppearancePortal> appearance_;
+  std::string sessionBus_;                     // empty: the user's own
+  std::unique_ptr<QPalette> ownPalette_;       // the desktop's, kept while a dark one is used
   QString systemBus_;                          // empty: the system's own
   std::unique_ptr<HelpViewer> help_;           // made at the first help request
   std::unique_ptr<BrowserProcess> browser_;    // made at the first browser window

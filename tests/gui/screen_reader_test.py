@@ -19,6 +19,9 @@ server answers (none is started: its autospawn command is /bin/false).
   web engine's proxy), and Tab its link; Enter in the address opens another, read the same
   way, and Tab from it reaches Back, as does Shift+Tab from the address, read by its name.
   The whole walk, as Orca spoke it, is written to orca-walk.txt beside its log.
+- Green lit dots on red unlit ones (1.28:1), as saved: On Color chosen again, its chooser
+  closed by Escape, has the clock say that the dots are hard to tell apart, once; On Color
+  chosen once more says nothing new.
 
 Usage: screen_reader_test.py BUILD_DIR
 """
@@ -40,6 +43,7 @@ from desktop import (PulseNullSink, Report, SessionBus, Xvfb, fake_clock,  # noq
                      xdotool)
 
 SECONDS_ON = '255,0,16777215,#FALSE#,#TRUE#,#FALSE#,#FALSE#,1500,3000,"smallworld.wav",#FALSE#\r\n'
+GREEN_ON_RED = SECONDS_ON.replace("255,0,", "32768,255,", 1)
 SPOKEN = re.compile(r"SPEECH OUTPUT: '([^']*)'")
 TIME = re.compile(r"^(\d\d:\d\d:\d\d) statusbar")
 
@@ -381,6 +385,42 @@ def walk_every_window(pyatspi, display, clock, orca, log, dots):
     key("ctrl+w")
 
 
+def hear_contrast_warning(display, clock, orca, log):
+    """On Color chosen twice on a clock whose saved colours are hard to tell apart."""
+    words = "hard to tell apart"
+    window = wait_for_window(display, "Tessaron", clock)
+    xdotool(display, "windowfocus", window)
+    log.quiet()
+    start_mark = len(log.spoken())
+    for attempt in range(2):
+        mark = len(log.spoken())
+        xdotool(display, "key", "--clearmodifiers", "ctrl+n")
+        try:
+            chooser = wait_for_window(display, "On Color", clock)
+        except TimeoutError:
+            chooser = None
+        check(f"Ctrl+N opens the On Color chooser ({attempt + 1})", chooser is not None)
+        if chooser is None:
+            return
+        xdotool(display, "windowfocus", chooser)
+        log.quiet()
+        xdotool(display, "key", "Escape")
+        if attempt == 0:
+            heard = log.wait_for(lambda l: words in l.since(mark), 15, orca)
+            check("green on red: the clock says the dots are hard to tell apart", heard,
+                  f"spoken {log.since(mark)!r}")
+        try:
+            wait_until(lambda: not xdotool(display, "search", "--onlyvisible", "--name",
+                                           "^On Color$"), 10, 0.1, "the chooser to close")
+        except TimeoutError:
+            pass
+        window = wait_for_window(display, "Tessaron", clock)
+        xdotool(display, "windowfocus", window)
+    log.quiet(1.0)
+    told = [s for s in log.spoken()[start_mark:] if words in s]
+    check("the warning is spoken once", len(told) == 1, f"spoken {told!r}")
+
+
 def dots_of(pyatspi, pid):
     """The clock's dots in the accessibility tree (a status bar), or None."""
     def walk(node, depth=0):
@@ -481,6 +521,12 @@ def main():
             except TimeoutError:
                 dots = None
             walk_every_window(pyatspi, xvfb.display, clock, orca, log, dots)
+
+            stop_process(clock)
+            folder = program_folder(os.path.join(work, "green-on-red"), build,
+                                    preferences=GREEN_ON_RED)
+            clock = start_program(folder, xvfb.display, env)
+            hear_contrast_warning(xvfb.display, clock, orca, log)
         finally:
             if log is not None and walk_start is not None:
                 # The walk as Orca spoke it, kept where TESSARON_KEEP says (else shown).

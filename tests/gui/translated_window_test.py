@@ -35,6 +35,7 @@ RED, BLACK = (255, 0, 0), (0, 0, 0)
 GERMAN_MENUS = {
     "Optionen": ["Immer im Vordergrund", "Musik", "Zahlen anzeigen (Hinweis)",
                  "Sekunden anzeigen", "Ein-Farbe", "Aus-Farbe", "Transparent",
+                 "Unbeleuchtete Punkte als Ringe",
                  "Andere Zeitzone", "Einstellungen speichern", "Alternative Darstellung",
                  "Vergrößern", "Verkleinern", "Originalgröße", "Beim Anmelden starten"],
     "Hilfe": None,

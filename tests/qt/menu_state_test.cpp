@@ -86,6 +86,7 @@ TEST(MenuState, TheMenusHoldEveryItemWithItsCaptionAndShortcut) {
       {"O&n Color", "Ctrl+N", false},
       {"O&ff Color", "Ctrl+F", false},
       {"&Transparent", "Ctrl+T", false},
+      {"Unlit &Dots as Rings", "Ctrl+R", true},
       {"Alternate Time &Zone", "Ctrl+Z", true},
       {"Save &Preferences", "Ctrl+P", false},
       {"A&lternate Form", "Ctrl+V", true},
@@ -131,11 +132,12 @@ TEST(MenuState, EveryCaptionCheckMarkAndPictureFollowsEachCommand) {
   w.platform.typed = "smallworld.wav";
   w.platform.chosenColour = rgb(0, 200, 0);
   expectShownAsTheCoreHasIt(w, "start-up");
-  const Command steps[] = {Command::Music,       Command::Always,      Command::Numbers,
-                           Command::Seconds,     Command::On,          Command::Off,
-                           Command::Transparent, Command::AltTimeZone, Command::Vertical,
-                           Command::Music,       Command::Always,      Command::Numbers,
-                           Command::Seconds,     Command::AltTimeZone, Command::Vertical};
+  const Command steps[] = {Command::Music,       Command::Always,  Command::Numbers,
+                           Command::Seconds,     Command::On,      Command::Off,
+                           Command::Transparent, Command::Rings,   Command::AltTimeZone,
+                           Command::Vertical,    Command::Music,   Command::Always,
+                           Command::Numbers,     Command::Seconds, Command::Rings,
+                           Command::AltTimeZone, Command::Vertical};
   for (const Command step : steps) {
     w.run(step);
     expectShownAsTheCoreHasIt(w, menuEntry(step).name);

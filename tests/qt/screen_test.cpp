@@ -76,6 +76,7 @@ TEST(Screen, AfterEachChangeTheScreenMatchesAFreshPaint) {
       {"a zone label shown then hidden",
        {run(Command::AltTimeZone), chooseTokyo, run(Command::AltTimeZone)}},
       {"transparent unlit dots", {run(Command::Transparent), at(12, 34, 31)}},
+      {"unlit dots as rings and back", {run(Command::Rings), at(12, 34, 31), run(Command::Rings)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,6 +33,8 @@ class CommandBar {
   void setEnabled(Command command, bool enabled);
   // The item and its button, if it has one, greyed, each saying `reason`.
   void makeUnavailable(Command command, const std::string& reason);
+  // Undoes makeUnavailable: the item and its button available, saying nothing more.
+  void makeAvailable(Command command);
   // The Music item's caption for the music playing or not (see musicCaption).
   void setMusicCaption(bool playing, const std::string& musicFile);
   // What the toolkit does on a click of button `index` (1-based) before it notifies:

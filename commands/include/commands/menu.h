@@ -27,6 +27,7 @@ enum class Command {
   On,
   Off,
   Transparent,
+  Rings,
   AltTimeZone,
   Preferences,
   Vertical,
@@ -68,7 +69,7 @@ struct MenuEntry {
 // caption has an access letter, unique within its menu; captions and tooltips are stored in
 // English and shown in the user's language, each menu's captions under its own context.
 // clang-format off
-constexpr std::array<MenuEntry, 18> kCommandTable = {{
+constexpr std::array<MenuEntry, 19> kCommandTable = {{
     {Command::Always, kOptions, "Always", I18NC_NOOP("Options menu", "&Always on Top"), "Ctrl+A", true,
      {I18N_NOOP("Keep window on top "), 2, ButtonStyle::Check}},
     {Command::Music, kOptions, "Music", I18NC_NOOP("Options menu", "&Music"), "Ctrl+M", true,
@@ -83,6 +84,8 @@ constexpr std::array<MenuEntry, 18> kCommandTable = {{
      {I18N_NOOP("Change off color"), 6, ButtonStyle::Plain}},
     {Command::Transparent, kOptions, "Transparent", I18NC_NOOP("Options menu", "&Transparent"), "Ctrl+T", false,
      {I18N_NOOP("Change off color to transparent"), 7, ButtonStyle::Plain}},
+    // Beside the colours it helps: the unlit dots' shape, not only their colour, tells them.
+    {Command::Rings, kOptions, "Rings", I18NC_NOOP("Options menu", "Unlit &Dots as Rings"), "Ctrl+R", true, {}},
     {Command::AltTimeZone, kOptions, "AltTimeZone", I18NC_NOOP("Options menu", "Alternate Time &Zone"), "Ctrl+Z", true,
      {I18N_NOOP("Display alternate time zone"), 4, ButtonStyle::Check}},
     {Command::Preferences, kOptions, "Preferences", I18NC_NOOP("Options menu", "Save &Preferences"), "Ctrl+P", false,

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/menu.h"
@@ -23,6 +24,7 @@
 namespace tessaron {
 
 class AlternateZone;
+class Appearance;
 class BackgroundMusic;
 class CommandBar;
 class DotLayout;
@@ -73,11 +75,22 @@ class Tessaron {
   // The window's screen, or that screen's free area, changed size: the zoom fits again and
   // the window stands wholly on what is left of it.
   void screenResized();
+  // The desktop's colours changed (a dark or high-contrast theme): the rings take a colour
+  // that shows on the new window, and a pair of dot colours that no longer does is told.
+  void paletteChanged();
+  // The desktop's appearance setting, at start and at each change: a dark style asked for
+  // gives dark windows where the desktop's own colours are light; no preference or a light
+  // style, the desktop's own colours.
+  void desktopSchemeChanged(ColourScheme scheme);
+  // The desktop's high-contrast setting: while it is set the unlit dots are rings, drawn
+  // without anything faint, and the switch shows them on and unavailable; the user's own
+  // choice comes back when it is cleared.
+  void desktopHighContrastChanged(bool on);
 
   // Menu handlers, Options then Help; run() reaches the one a command names.
   void Always_Click(), Music_Click(), Numbers_Click(), Seconds_Click(), On_Click(), Off_Click();
   void Transparent_Click(), AltTimeZone_Click(), Preferences_Click(), Vertical_Click();
-  void ZoomIn_Click(), ZoomOut_Click(), ZoomReset_Click(), StartAtLogin_Click();
+  void ZoomIn_Click(), ZoomOut_Click(), ZoomReset_Click(), StartAtLogin_Click(), Rings_Click();
   void HelpFile_Click(), ShortCut_Click(), About_Click(), Support_Click();
   // The user's command: its handler, then a word for a screen reader when its effect is
   // only seen (start-up runs the handlers themselves, and says nothing).
@@ -109,6 +122,8 @@ class Tessaron {
   // The zoom the clock is drawn at: the chosen one, or the largest step below it that fits
   // the screen the window is on.
   int zoom() const { return shownZoom_; }
+  // How the unlit dots are drawn: filled, or as rings in a colour that shows on the window.
+  const DotLook& dotLook() const;
   int chosenZoom() const { return chosenZoom_; }
   // Milliseconds from the last reading of the clock to the next tick.
   int timerInterval() const { return timerInterval_; }
@@ -140,6 +155,8 @@ class Tessaron {
   static constexpr const char* kNoKeepOnTop = I18N_NOOP(
       "Always on Top is not available: this desktop does not let a program keep its "
       "window above others");
+  static constexpr const char* kRingsForHighContrast =
+      I18N_NOOP("Unlit dots are rings while the desktop asks for high contrast");
   // The design's client area, before start-up sets the window's size.
   static constexpr Twips kDesignClientWidth = 4956_tw, kDesignClientHeight = 1248_tw;
 
@@ -159,6 +176,7 @@ class Tessaron {
   Twips SavedLeft;
   bool savedElsewhereTold_ = false;  // the user knows saves go to settingsFolder_
   bool zoomNotKeptTold_ = false;     // the user knows the zoom is not kept this run
+  bool ringsNotKeptTold_ = false;    // the same for the rings
   std::string Caption = "Tessaron";
   bool RedrawAll = false;
   // Milliseconds from the last reading to the next tick: just after the wall clock's next
@@ -176,6 +194,7 @@ class Tessaron {
   std::unique_ptr<DotLayout> layout_;  // after zone: the row hangs from its selector
   std::unique_ptr<CommandBar> commands_;
   std::unique_ptr<BackgroundMusic> music_;
+  std::unique_ptr<Appearance> look_;  // the rings, the window's colours, the desktop's asks
 
   Platform& platform_;
   bool catalogueRead_ = false;     // read once, at start-up or at the zone option if sooner
@@ -188,6 +207,13 @@ class Tessaron {
   void moveWindow(const WindowChange& change);
   void loadZoom();
   void setZoom(int percent);  // and keeps it for the next start
+  // Writes the zoom and the rings to their file; the reason when it could not.
+  std::optional<std::string> keepViewSettings();
+  // The Rings switch as the look has it: its mark, and held on under high contrast.
+  void showRingsSwitch();
+  // Tells the user, once per set of colours, when lit dots and unlit ones, or lit dots and
+  // the window, fall below 3:1 for some kind of colour vision.
+  void checkContrast();
   // shownZoom_ and Zoom In's state from what fits the window's screen; `keepInside` also
   // moves a zoomed window that would reach past the screen's edges back onto it.
   void fitZoom(bool keepInside);

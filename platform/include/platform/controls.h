@@ -21,8 +21,22 @@ struct Shape {
   Twips Height = 252_tw;
   bool Visible = true;
   Colour FillColor = 0;
+  bool Lit = false;  // a one bit, whatever its colour: what tells a ring from a fill
 
   bool operator==(const Shape&) const = default;
+};
+
+// How the unlit dots are drawn: filled with their colour, or as rings (circle outlines of the
+// dot's size, the inside left to the window) in `ring`, an RGB value or kWindowText.
+//
+// Example: {rings true, ring kWindowText, solid false} on a dark window with black off dots draws
+// each unlit dot as a light outline, the text's colour.
+struct DotLook {
+  bool rings = false;
+  Colour ring = 0;
+  bool solid = false;  // nothing translucent (the desktop asks for high contrast)
+
+  bool operator==(const DotLook&) const = default;
 };
 
 // A caption drawn centred in its box over a transparent background.

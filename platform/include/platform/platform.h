@@ -25,8 +25,16 @@ using Colour = std::int32_t;
 
 constexpr Colour kSystemColourFlag = static_cast<Colour>(0x80000000u);
 constexpr Colour kButtonFace = static_cast<Colour>(0x8000000Fu);  // the window-face colour
+constexpr Colour kWindowText = static_cast<Colour>(0x80000008u);  // the window's text colour
 
 constexpr Colour rgb(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
+// The window's own colours as the desktop paints them now, both RGB.
+struct WindowColours {
+  Colour background = rgb(240, 240, 240);
+  Colour text = 0;
+  bool operator==(const WindowColours&) const = default;
+};
 
 // An instant, in whole seconds (Unix time), and a wall time on some zone's clock: two types,
 // so that one is never passed for the other. Civil dates and times are read off either with
@@ -60,6 +68,10 @@ struct ClockReading {
   ZoneTime local;
   int millisecond = 0;  // [0:999]
 };
+
+// What the desktop's appearance setting asks of programs (the settings portal's
+// org.freedesktop.appearance color-scheme: 0, 1, 2).
+enum class ColourScheme { NoPreference = 0, Dark = 1, Light = 2 };
 
 // Message box styles.
 enum class MessageStyle { Plain = 0, Exclamation = 48, Information = 64 };
@@ -285,6 +297,10 @@ class Platform {
   virtual void setWindowWidth(Twips twips) = 0;
   virtual void setWindowHeight(Twips twips) = 0;
   virtual Colour windowBackgroundColour() = 0;
+  // The window face and its text as RGB, from the desktop's palette now.
+  virtual WindowColours windowColours() { return {}; }
+  // The windows in dark colours (true) or in the desktop's own again; the dots keep theirs.
+  virtual void useDarkStyle(bool dark) { (void)dark; }
   // The main window's outer frame, in screen twips, were the clock drawn at `zoomPercent`:
   // the clock's face grows with the zoom and the font's scale, its frame and menu bar do not.
   // At 100 % with the design's font it is windowWidth() x windowHeight().
@@ -318,6 +334,13 @@ class Platform {
   // Says `text` through the desktop's screen reader, if one runs, without a window or a
   // change of focus: the word after a command whose effect is only seen.
   virtual void announce(const std::string& text) { (void)text; }
+  // Shows `text` in the main window without stopping anything (no modal box), in place of
+  // the notice shown before, with a button `action` that runs `onAction` once and closes
+  // the notice; an empty `action`, no button.
+  virtual void showNotice(const std::string& text, const std::string& action,
+                          std::function<void()> onAction) {
+    (void)text, (void)action, (void)onAction;
+  }
 
   // Sound: every request replaces the sound that was playing.
   virtual void playOnce(const std::string& path) = 0;
