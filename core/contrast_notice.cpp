@@ -50,7 +50,10 @@ std::string withoutAccessLetter(std::string caption) {
 std::optional<ContrastNotice> contrastNotice(Colour on, Colour off, Colour window, bool ringsOn,
                                              const std::string& ringsCaption) {
   const VisionContrast dots = lowestContrast(on, off);
-  const VisionContrast lit = lowestContrast(on, window);
+  // Lit against unlit is what a reader of the dots must tell apart, under every vision. Lit
+  // against the window is held to normal vision only: red on a mid-grey or dark window
+  // falls below 3:1 for protanopia, and the default clock would warn on most desktops.
+  const VisionContrast lit{contrastRatio(on, window), Vision::Normal};
   if (dots.ratio >= kMinimumContrast && lit.ratio >= kMinimumContrast) return std::nullopt;
   ContrastNotice notice;
   notice.text =

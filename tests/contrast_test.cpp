@@ -172,10 +172,12 @@ TEST_F(ContrastWarning, PassingPairsSayNothing) {
     const char* name;
     WindowColours window;
   };
-  // Red on black on a white window; on a light grey or a dark one the red dots fade into
-  // the window for some eye (the next test).
+  // Red on black on any usual window, light or dark: lit against the window is held to
+  // normal vision, so the default clock warns on no desktop.
   const Case cases[] = {{"white window", {kWhite, kBlack}},
-                        {"near white", {rgb(250, 250, 250), kBlack}}};
+                        {"near white", {rgb(250, 250, 250), kBlack}},
+                        {"light grey window", {kLightWindow, kBlack}},
+                        {"dark window", {kDarkWindow, kWhite}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakePlatform desktop;
@@ -190,45 +192,50 @@ TEST_F(ContrastWarning, PassingPairsSayNothing) {
   }
 }
 
-// Red lit dots pass against black ones but fade into a light grey window for a deuteranope
-// and into a dark one for a protanope: told, with the vision.
-TEST_F(ContrastWarning, LitDotsThatFadeIntoTheWindowAreToldWithTheVision) {
+// Lit dots that pass against the unlit ones but fade into the window itself: told, with the
+// ratio, the last time the colours change.
+TEST_F(ContrastWarning, LitDotsThatFadeIntoTheWindowAreTold) {
   struct Case {
     const char* name;
     WindowColours window;
+    Colour on, off;
     const char* ratio;
-    const char* vision;
   };
-  const Case cases[] = {{"light grey window", {kLightWindow, kBlack}, "2.78:1", "deuteranopia"},
-                        {"dark window", {kDarkWindow, kWhite}, "1.91:1", "protanopia"}};
+  const Case cases[] = {
+      {"yellow on a light grey window", {kLightWindow, kBlack}, rgb(255, 255, 0), kBlack, "1.07:1"},
+      {"navy on a dark window", {kDarkWindow, kWhite}, rgb(0, 0, 128), kWhite, "1.30:1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::FakePlatform desktop;
     desktop.palette = c.window;
     Tessaron clock(desktop);
     clock.Form_Load();
-    desktop.colourAnswers = {kRed};
+    desktop.colourAnswers = {c.on, c.off};
     clock.run(Command::On);
-    ASSERT_EQ(desktop.callsStartingWith("showNotice").size(), 1u);
+    clock.run(Command::Off);
+    ASSERT_GE(desktop.callsStartingWith("showNotice").size(), 1u);
     EXPECT_NE(desktop.notice.find(c.ratio), std::string::npos) << desktop.notice;
-    EXPECT_NE(desktop.notice.find(c.vision), std::string::npos) << desktop.notice;
+    EXPECT_NE(desktop.notice.find("normal colour vision"), std::string::npos) << desktop.notice;
     EXPECT_NE(desktop.notice.find("on the window"), std::string::npos) << desktop.notice;
   }
 }
 
 // A dark theme chosen under a running clock: black rings would vanish, so they take the
-// text's colour, and the red dots that a protanope no longer tells from the window are told
-// once, however many times the desktop repeats the change.
+// text's colour, and red still stands out from the window. A mid-grey theme, where red
+// fades into the window, is told once, however many times the desktop repeats the change.
 TEST_F(ContrastWarning, APaletteChangeMovesTheRingsColourAndIsToldOnce) {
   core.run(Command::Rings);
   EXPECT_EQ(core.dotLook(), (DotLook{true, kBlack}));
   platform.announcements.clear();
   platform.palette = {kDarkWindow, kWhite};
   core.paletteChanged();
-  core.paletteChanged();
   EXPECT_EQ(core.dotLook(), (DotLook{true, kWindowText}));
+  EXPECT_EQ(notices().size(), 0u);
+  platform.palette = {rgb(127, 127, 127), kBlack};
+  core.paletteChanged();
+  core.paletteChanged();
   ASSERT_EQ(notices().size(), 1u);
-  EXPECT_NE(platform.notice.find("protanopia"), std::string::npos) << platform.notice;
+  EXPECT_NE(platform.notice.find("normal colour vision"), std::string::npos) << platform.notice;
   EXPECT_EQ(platform.noticeAction, "") << "the rings are on already";
   EXPECT_EQ(platform.announcements.size(), 1u);
   platform.palette = {kWhite, kBlack};
