@@ -1,7 +1,15 @@
-// No Qt header before GIO's: Qt's "signals" keyword would rename a member of its structures.
 #include "platform/qt/appearance_portal.h"
 
-#include <gio/gio.h>
+#include <dbus/dbus.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "platform/qt/bus_connection.h"
 
 namespace tessaron::qt {
 
@@ -15,99 +23,51 @@ constexpr const char* kGnomeA11y = "org.gnome.desktop.a11y.interface";
 // nothing meanwhile, every call being asynchronous.
 constexpr int kReadTimeoutMs = 10000;
 
-// Read's value comes wrapped once more than the setting (<<uint32 1>>); a portal's own
-// variant of it may not be. The value inside, referenced.
-GVariant* unwrapped(GVariant* value) {
-  GVariant* v = g_variant_ref(value);
-  while (g_variant_is_of_type(v, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* inner = g_variant_get_variant(v);
-    g_variant_unref(v);
-    v = inner;
-  }
-  return v;
+constexpr const char* kMatch =
+    "type='signal',sender='org.freedesktop.portal.Desktop',interface='org.freedesktop.portal."
+    "Settings',member='SettingChanged',path='/org/freedesktop/portal/desktop'";
+
+bool same(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
+
+// The string at `at`, or nullptr where it holds none.
+const char* stringAt(DBusMessageIter* at) {
+  if (dbus_message_iter_get_arg_type(at) != DBUS_TYPE_STRING) return nullptr;
+  const char* text = nullptr;
+  dbus_message_iter_get_basic(at, &text);
+  return text;
 }
 
-// True when the call ended because the listener went: `self` is gone, touch nothing.
-bool cancelled(GError* error) {
-  return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+// The unix: entries of a D-Bus address alone: a tcp: bus's host name would be looked up on
+// this thread, and autolaunch: would start a bus and wait for it.
+std::string unixEntries(std::string_view address) {
+  std::string kept;
+  while (!address.empty()) {
+    const std::size_t end = std::min(address.find(';'), address.size());
+    const std::string_view entry = address.substr(0, end);
+    address.remove_prefix(std::min(end + 1, address.size()));
+    if (entry.substr(0, 5) != "unix:") continue;
+    if (!kept.empty()) kept += ';';
+    kept += entry;
+  }
+  return kept;
 }
-}  // namespace
 
-struct AppearancePortalCallbacks {
-  static void busReady(GObject*, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_dbus_connection_new_for_address_finish(result, &error);
-    if (cancelled(error)) {
-      g_error_free(error);
-      return;
-    }
-    auto* self = static_cast<AppearancePortal*>(data);
-    if (bus == nullptr) {
-      if (error != nullptr) g_error_free(error);
-      self->state_ = AppearancePortal::State::Unanswered;
-      return;
-    }
-    self->connected(bus);
-  }
-  // The answer to one Read; `data` holds the listener and the setting's names.
-  struct Reading {
-    AppearancePortal* self;
-    const char* space;
-    const char* key;
-  };
-  static void readDone(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* reading = static_cast<Reading*>(data);
-    const Reading r = *reading;
-    delete reading;
-    GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &error);
-    if (cancelled(error)) {
-      g_error_free(error);
-      return;
-    }
-    const bool scheme = g_strcmp0(r.key, "color-scheme") == 0;
-    if (reply == nullptr) {
-      // No portal, or a setting this desktop does not have.
-      if (error != nullptr) g_error_free(error);
-      if (scheme) r.self->state_ = AppearancePortal::State::Unanswered;
-      return;
-    }
-    GVariant* value = g_variant_get_child_value(reply, 0);
-    if (scheme) r.self->state_ = AppearancePortal::State::Read;
-    r.self->setting(r.space, r.key, value);
-    g_variant_unref(value);
-    g_variant_unref(reply);
-  }
-  static void settingChanged(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                             const gchar*, GVariant* parameters, gpointer data) {
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
-    const gchar* space = nullptr;
-    const gchar* key = nullptr;
-    GVariant* value = nullptr;
-    g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
-    static_cast<AppearancePortal*>(data)->setting(space, key, value);
-    g_variant_unref(value);
-  }
-};
-
-namespace {
-// The session bus's address as the session gives it, or nothing. Not g_bus_get: without
-// DBUS_SESSION_BUS_ADDRESS it looks for the bus on the calling thread, and where there is
-// none it runs dbus-launch and waits for it.
+// The session bus's address as the session gives it, or nothing: never a bus started.
 std::string sessionBusAddress() {
-  if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) {
-    return address;
+  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) {
+    return unixEntries(address);
   }
   // systemd's user bus, where the session says nothing.
-  if (const char* runtime = g_getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    gchar* socket = g_build_filename(runtime, "bus", nullptr);
-    const bool there = g_file_test(socket, G_FILE_TEST_EXISTS);
-    std::string address = there ? std::string("unix:path=") + socket : "";
-    g_free(socket);
-    return address;
-  }
-  return "";
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return "";
+  const std::string socket = std::string(runtime) + "/bus";
+  struct stat info {};
+  if (::stat(socket.c_str(), &info) != 0) return "";
+  char* escaped = dbus_address_escape_value(socket.c_str());
+  if (escaped == nullptr) return "";
+  std::string address = std::string("unix:path=") + escaped;
+  dbus_free(escaped);
+  return address;
 }
 }  // namespace
 
@@ -116,35 +76,22 @@ AppearancePortal::AppearancePortal(const std::string& address,
                                    std::function<void(bool)> onHighContrast)
     : onScheme_(std::move(onScheme)),
       onHighContrast_(std::move(onHighContrast)),
-      cancel_(g_cancellable_new()) {
-  const std::string bus = address.empty() ? sessionBusAddress() : address;
-  if (bus.empty()) {
-    state_ = State::Unanswered;
-    return;
-  }
-  g_dbus_connection_new_for_address(
-      bus.c_str(),
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, cancel_, &AppearancePortalCallbacks::busReady, this);
+      bus_(std::make_unique<BusConnection>()) {
+  const std::string bus = address.empty() ? sessionBusAddress() : unixEntries(address);
+  bus_->onReady([this] { connected(); });
+  bus_->onSignal([this](DBusMessage* signal) { settingChanged(signal); });
+  bus_->onLost([this] {
+    if (state_ != State::Read) state_ = State::Unanswered;
+  });
+  if (bus.empty() || !bus_->open(bus)) state_ = State::Unanswered;
 }
 
-AppearancePortal::~AppearancePortal() {
-  // Calls still on their way end as cancelled, without reaching this object.
-  g_cancellable_cancel(cancel_);
-  if (bus_ != nullptr) {
-    if (subscription_ != 0) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
-    g_object_unref(bus_);
-  }
-  g_object_unref(cancel_);
-}
+AppearancePortal::~AppearancePortal() = default;
 
-void AppearancePortal::connected(GDBusConnection* bus) {
-  bus_ = bus;
-  // Listening first, so that a change made while the first readings travel is not missed.
-  subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, kPortal, kSettings, "SettingChanged", kPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
-      &AppearancePortalCallbacks::settingChanged, this, nullptr);
+void AppearancePortal::connected() {
+  // Listening first: the bus takes the match before it passes on the Reads, so a change
+  // made while the first readings travel is not missed.
+  bus_->addMatch(kMatch, {});
   state_ = State::Reading;
   read(kAppearance, "color-scheme");
   read(kAppearance, "contrast");
@@ -152,27 +99,70 @@ void AppearancePortal::connected(GDBusConnection* bus) {
 }
 
 void AppearancePortal::read(const char* space, const char* key) {
-  g_dbus_connection_call(bus_, kPortal, kPath, kSettings, "Read", g_variant_new("(ss)", space, key),
-                         G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kReadTimeoutMs, cancel_,
-                         &AppearancePortalCallbacks::readDone,
-                         new AppearancePortalCallbacks::Reading{this, space, key});
+  const bool scheme = same(key, "color-scheme");
+  DBusMessage* message = dbus_message_new_method_call(kPortal, kPath, kSettings, "Read");
+  if (message == nullptr) return;
+  // `space` and `key` are the constants above, alive as long as the call.
+  const bool sent =
+      dbus_message_append_args(message, DBUS_TYPE_STRING, &space, DBUS_TYPE_STRING, &key,
+                               DBUS_TYPE_INVALID) &&
+      bus_->call(message, kReadTimeoutMs, [this, space, key, scheme](DBusMessage* reply) {
+        // No portal, a setting this desktop does not have, or no answer in time.
+        DBusMessageIter value;
+        if (reply == nullptr || dbus_message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+            !dbus_message_has_signature(reply, "v") || !dbus_message_iter_init(reply, &value)) {
+          if (scheme) state_ = State::Unanswered;
+          return;
+        }
+        if (scheme) state_ = State::Read;
+        setting(space, key, &value);
+      });
+  dbus_message_unref(message);
+  if (!sent && scheme) state_ = State::Unanswered;
 }
 
-void AppearancePortal::setting(const char* space, const char* key, GVariant* value) {
-  GVariant* v = unwrapped(value);
-  const bool appearance = g_strcmp0(space, kAppearance) == 0;
-  const bool isUint = g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32);
-  if (appearance && g_strcmp0(key, "color-scheme") == 0 && isUint) {
-    tell(g_variant_get_uint32(v));
-  } else if (appearance && g_strcmp0(key, "contrast") == 0 && isUint) {
-    portalHighContrast_ = g_variant_get_uint32(v) == 1;
-    if (onHighContrast_) onHighContrast_(gnomeHighContrast_ || portalHighContrast_);
-  } else if (g_strcmp0(space, kGnomeA11y) == 0 && g_strcmp0(key, "high-contrast") == 0 &&
-             g_variant_is_of_type(v, G_VARIANT_TYPE_BOOLEAN)) {
-    gnomeHighContrast_ = g_variant_get_boolean(v) != 0;
-    if (onHighContrast_) onHighContrast_(gnomeHighContrast_ || portalHighContrast_);
+void AppearancePortal::settingChanged(DBusMessage* signal) {
+  DBusMessageIter at;
+  if (!dbus_message_is_signal(signal, kSettings, "SettingChanged") ||
+      !dbus_message_has_path(signal, kPath) || !dbus_message_has_signature(signal, "ssv") ||
+      !dbus_message_iter_init(signal, &at)) {
+    return;
   }
-  g_variant_unref(v);
+  const char* space = stringAt(&at);
+  if (space == nullptr || !dbus_message_iter_next(&at)) return;
+  const char* key = stringAt(&at);
+  if (key == nullptr || !dbus_message_iter_next(&at)) return;
+  setting(space, key, &at);
+}
+
+void AppearancePortal::setting(const char* space, const char* key, DBusMessageIter* value) {
+  // Read's value comes wrapped once more than the setting (<<uint32 1>>); a portal's own
+  // variant of it may not be. The value inside each variant.
+  DBusMessageIter v = *value;
+  while (dbus_message_iter_get_arg_type(&v) == DBUS_TYPE_VARIANT) {
+    DBusMessageIter inner;
+    dbus_message_iter_recurse(&v, &inner);
+    v = inner;
+  }
+  const int type = dbus_message_iter_get_arg_type(&v);
+  const bool appearance = same(space, kAppearance);
+  if (type == DBUS_TYPE_UINT32 && appearance &&
+      (same(key, "color-scheme") || same(key, "contrast"))) {
+    dbus_uint32_t number = 0;
+    dbus_message_iter_get_basic(&v, &number);
+    if (same(key, "color-scheme")) {
+      tell(number);
+      return;
+    }
+    portalHighContrast_ = number == 1;
+  } else if (type == DBUS_TYPE_BOOLEAN && same(space, kGnomeA11y) && same(key, "high-contrast")) {
+    dbus_bool_t on = FALSE;
+    dbus_message_iter_get_basic(&v, &on);
+    gnomeHighContrast_ = on != 0;
+  } else {
+    return;
+  }
+  if (onHighContrast_) onHighContrast_(gnomeHighContrast_ || portalHighContrast_);
 }
 
 void AppearancePortal::tell(unsigned value) {

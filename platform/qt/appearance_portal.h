@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's appearance setting, from the settings portal on the session bus, without
 // ever waiting for it: the bus, the first reading and every change arrive as callbacks on
-// the GUI thread's event loop (GIO's asynchronous D-Bus calls).
+// the GUI thread's event loop (libdbus's asynchronous calls, through BusConnection).
 //
 // Example: GNOME with "Dark" chosen answers org.freedesktop.portal.Settings.Read(
 // "org.freedesktop.appearance", "color-scheme") with <<uint32 1>>: `onScheme` runs with
@@ -12,16 +12,18 @@
 // true. No portal, or one that never answers: neither runs and nothing waits.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
 
-// GLib's types, without its headers: they clash with Qt's keywords.
-typedef struct _GCancellable GCancellable;
-typedef struct _GDBusConnection GDBusConnection;
-typedef struct _GVariant GVariant;
+// libdbus's types, named here so that its headers stay out of the Qt side's.
+struct DBusMessage;
+struct DBusMessageIter;
 
 namespace tessaron::qt {
+
+class BusConnection;
 
 class AppearancePortal {
  public:
@@ -44,17 +46,15 @@ class AppearancePortal {
   std::function<void(bool)> onHighContrast_;
   bool gnomeHighContrast_ = false;   // org.gnome.desktop.a11y.interface high-contrast
   bool portalHighContrast_ = false;  // org.freedesktop.appearance contrast == 1
-  GCancellable* cancel_;
-  GDBusConnection* bus_ = nullptr;
-  unsigned subscription_ = 0;
+  std::unique_ptr<BusConnection> bus_;
   State state_ = State::Connecting;
 
-  void connected(GDBusConnection* bus);
+  void connected();
   void tell(unsigned value);
-  // One setting's new value, read or changed.
-  void setting(const char* space, const char* key, GVariant* value);
+  // One setting's new value, read or changed: `value` at a variant (or more, nested).
+  void setting(const char* space, const char* key, DBusMessageIter* value);
   void read(const char* space, const char* key);
-  friend struct AppearancePortalCallbacks;
+  void settingChanged(DBusMessage* signal);
 };
 
 }  // namespace tessaron::qt

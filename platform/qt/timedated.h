@@ -25,11 +25,10 @@
 
 class QFileSystemWatcher;
 class QTimer;
-// libdbus's types, named here so that its headers stay out of the Qt side's.
-struct DBusConnection;
-struct DBusPendingCall;
 
 namespace tessaron::qt {
+
+class BusConnection;
 
 class TimedatedListener : public QObject {
   Q_OBJECT
@@ -50,16 +49,10 @@ class TimedatedListener : public QObject {
   static QString systemBusAddress();
 
  private:
-  struct Bus;  // libdbus's callbacks
+  struct Bus;  // timedated's signal read
   void connectToBus();
   void close();
   void failed();
-  // libdbus's messages handled, after the try is given up if the bus said so.
-  void queueDispatch();
-  void dispatch();
-  // Asks the bus for `member` (of org.freedesktop.DBus) with `argument`, if any, its answer
-  // left to pending_.
-  bool call(const char* member, const char* argument);
   // The bus lost, or its socket not yet listened on: a few quick tries, for a bus that is
   // being restarted. Beyond them the folder's watch and the minute's retry look for it.
   void tryAgainSoon();
@@ -70,10 +63,7 @@ class TimedatedListener : public QObject {
   std::string socketName_;  // empty: no socket file the listener can watch for
   bool abstract_ = false;   // in the abstract namespace, no file
   // The try under way and, once the bus has answered it, the connection listened on.
-  DBusConnection* connection_ = nullptr;
-  DBusPendingCall* pending_ = nullptr;  // Hello, then AddMatch: unanswered yet
-  bool lost_ = false;                   // the bus closed or refused: given up after dispatch
-  bool dispatchQueued_ = false;
+  BusConnection* bus_;
   int hungTries_ = 0;                          // tries in a row given up unanswered
   std::int64_t triedAt_ = 0;                   // monotonic seconds when the try began
   std::pair<dev_t, ino_t> socketFile_;         // the socket file tried

@@ -4,22 +4,21 @@
 
 #include "platform/qt/appearance_portal.h"
 
+#include <dbus/dbus.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/clock_view.h"
 #include "tests/qt/scripted_window.h"
-
-// Qt's "signals" keyword would rename a member of GIO's structures; no Qt header follows
-// that needs it.
-#undef signals
-#include <gio/gio.h>
 
 namespace tessaron::qt::appearance_portal_test {
 namespace {
@@ -56,100 +55,125 @@ class PortalBus {
 };
 
 // org.freedesktop.portal.Settings with color-scheme, and GNOME's high-contrast where
-// `highContrast` is given; `scheme` empty: it takes every Read and never answers.
+// `highContrast` is given; `scheme` empty: it takes every Read and never answers. It is
+// served on a thread of its own through libdbus's blocking calls, so that the clock's
+// event loop alone drives the clock's side.
 class FakePortal {
  public:
   FakePortal(const std::string& address, std::optional<unsigned> scheme,
              std::optional<bool> highContrast = std::nullopt)
       : scheme_(scheme), highContrast_(highContrast) {
-    bus_ = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    if (bus_ == nullptr) return;
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-        "<node><interface name='org.freedesktop.portal.Settings'>"
-        "<method name='Read'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-        "<arg type='v' direction='out'/></method>"
-        "<signal name='SettingChanged'><arg type='s'/><arg type='s'/><arg type='v'/></signal>"
-        "</interface></node>",
-        nullptr);
-    static const GDBusInterfaceVTable vtable = {&FakePortal::methodCall, nullptr, nullptr, {}};
-    object_ =
-        g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop",
-                                          node->interfaces[0], &vtable, this, nullptr, nullptr);
-    g_dbus_node_info_unref(node);
-    GVariant* owned = g_dbus_connection_call_sync(
-        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-    if (owned != nullptr) {
-      ready = true;
-      g_variant_unref(owned);
+    DBusError error;
+    dbus_error_init(&error);
+    bus_ = dbus_connection_open_private(address.c_str(), &error);
+    if (bus_ != nullptr) {
+      dbus_connection_set_exit_on_disconnect(bus_, FALSE);
+      ready = dbus_bus_register(bus_, &error) &&
+              dbus_bus_request_name(bus_, kPortal, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) ==
+                  DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER &&
+              dbus_connection_add_filter(bus_, &FakePortal::filter, this, nullptr);
     }
+    dbus_error_free(&error);
+    if (!ready) return;
+    serving_ = std::thread([this] {
+      while (!stop_ && dbus_connection_read_write_dispatch(bus_, 20)) {
+      }
+    });
   }
   ~FakePortal() {
-    for (GDBusMethodInvocation* call : held_) g_object_unref(call);
+    stop_ = true;
+    if (serving_.joinable()) serving_.join();
+    for (DBusMessage* call : held_) dbus_message_unref(call);
     if (bus_ == nullptr) return;
-    g_dbus_connection_unregister_object(bus_, object_);
-    g_dbus_connection_close_sync(bus_, nullptr, nullptr);
-    g_object_unref(bus_);
+    dbus_connection_close(bus_);
+    dbus_connection_unref(bus_);
   }
   FakePortal(const FakePortal&) = delete;
   FakePortal& operator=(const FakePortal&) = delete;
 
   // The desktop's appearance set to `scheme`, as the portal tells it.
-  void change(unsigned scheme) {
-    tell("org.freedesktop.appearance", "color-scheme", g_variant_new_uint32(scheme));
+  void change(dbus_uint32_t scheme) {
+    tell("org.freedesktop.appearance", "color-scheme", DBUS_TYPE_UINT32, &scheme);
   }
   void changeHighContrast(bool on) {
-    tell("org.gnome.desktop.a11y.interface", "high-contrast", g_variant_new_boolean(on));
+    const dbus_bool_t value = on ? TRUE : FALSE;
+    tell("org.gnome.desktop.a11y.interface", "high-contrast", DBUS_TYPE_BOOLEAN, &value);
   }
   bool ready = false;
-  int reads = 0;  // of color-scheme
+  std::atomic<int> reads = 0;  // of color-scheme
 
  private:
-  static void methodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                         const gchar* method, GVariant* parameters,
-                         GDBusMethodInvocation* invocation, gpointer data) {
+  static constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
+  static constexpr const char* kPath = "/org/freedesktop/portal/desktop";
+  static constexpr const char* kSettings = "org.freedesktop.portal.Settings";
+
+  // On the serving thread.
+  static DBusHandlerResult filter(DBusConnection* bus, DBusMessage* call, void* data) {
     auto* self = static_cast<FakePortal*>(data);
-    const gchar* space = nullptr;
-    const gchar* key = nullptr;
-    g_variant_get(parameters, "(&s&s)", &space, &key);
-    if (g_strcmp0(key, "color-scheme") == 0) ++self->reads;
-    if (g_strcmp0(method, "Read") != 0 || !self->scheme_) {
-      self->held_.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(invocation)));
-      return;
+    const char* space = nullptr;
+    const char* key = nullptr;
+    if (!dbus_message_is_method_call(call, kSettings, "Read") ||
+        !dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &space, DBUS_TYPE_STRING, &key,
+                               DBUS_TYPE_INVALID)) {
+      return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     }
-    GVariant* value = nullptr;
-    if (g_strcmp0(space, "org.freedesktop.appearance") == 0 &&
-        g_strcmp0(key, "color-scheme") == 0) {
-      value = g_variant_new_uint32(*self->scheme_);
-    } else if (g_strcmp0(space, "org.gnome.desktop.a11y.interface") == 0 &&
-               g_strcmp0(key, "high-contrast") == 0 && self->highContrast_) {
-      value = g_variant_new_boolean(*self->highContrast_);
+    if (std::strcmp(key, "color-scheme") == 0) ++self->reads;
+    if (!self->scheme_) {
+      self->held_.push_back(dbus_message_ref(call));
+      return DBUS_HANDLER_RESULT_HANDLED;
     }
-    if (value == nullptr) {
-      g_dbus_method_invocation_return_dbus_error(
-          invocation, "org.freedesktop.portal.Error.NotFound", "Requested setting not found");
-      return;
+    DBusMessage* reply = nullptr;
+    const bool appearance = std::strcmp(space, "org.freedesktop.appearance") == 0;
+    if (appearance && std::strcmp(key, "color-scheme") == 0) {
+      const dbus_uint32_t value = *self->scheme_;
+      reply = answer(call, DBUS_TYPE_UINT32, &value);
+    } else if (std::strcmp(space, "org.gnome.desktop.a11y.interface") == 0 &&
+               std::strcmp(key, "high-contrast") == 0 && self->highContrast_) {
+      const dbus_bool_t value = *self->highContrast_ ? TRUE : FALSE;
+      reply = answer(call, DBUS_TYPE_BOOLEAN, &value);
+    } else {
+      reply = dbus_message_new_error(call, "org.freedesktop.portal.Error.NotFound",
+                                     "Requested setting not found");
     }
-    // Read's answer comes wrapped once more than the setting, as the portal's does.
-    g_dbus_method_invocation_return_value(invocation,
-                                          g_variant_new("(v)", g_variant_new_variant(value)));
+    dbus_connection_send(bus, reply, nullptr);
+    dbus_message_unref(reply);
+    return DBUS_HANDLER_RESULT_HANDLED;
   }
-  void tell(const char* space, const char* key, GVariant* value) {
-    g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/portal/desktop",
-                                  "org.freedesktop.portal.Settings", "SettingChanged",
-                                  g_variant_new("(ssv)", space, key, value), nullptr);
-    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+  // Read's answer comes wrapped once more than the setting, as the portal's does.
+  static DBusMessage* answer(DBusMessage* call, int type, const void* value) {
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    DBusMessageIter body;
+    DBusMessageIter outer;
+    dbus_message_iter_init_append(reply, &body);
+    dbus_message_iter_open_container(&body, DBUS_TYPE_VARIANT, "v", &outer);
+    appendVariant(&outer, type, value);
+    dbus_message_iter_close_container(&body, &outer);
+    return reply;
   }
-  GDBusConnection* bus_ = nullptr;
-  unsigned object_ = 0;
+  static void appendVariant(DBusMessageIter* to, int type, const void* value) {
+    const char signature[] = {static_cast<char>(type), '\0'};
+    DBusMessageIter variant;
+    dbus_message_iter_open_container(to, DBUS_TYPE_VARIANT, signature, &variant);
+    dbus_message_iter_append_basic(&variant, type, value);
+    dbus_message_iter_close_container(to, &variant);
+  }
+  void tell(const char* space, const char* key, int type, const void* value) {
+    DBusMessage* signal = dbus_message_new_signal(kPath, kSettings, "SettingChanged");
+    DBusMessageIter body;
+    dbus_message_iter_init_append(signal, &body);
+    dbus_message_iter_append_basic(&body, DBUS_TYPE_STRING, &space);
+    dbus_message_iter_append_basic(&body, DBUS_TYPE_STRING, &key);
+    appendVariant(&body, type, value);
+    dbus_connection_send(bus_, signal, nullptr);
+    dbus_connection_flush(bus_);
+    dbus_message_unref(signal);
+  }
+  DBusConnection* bus_ = nullptr;
   std::optional<unsigned> scheme_;
   std::optional<bool> highContrast_;
-  std::vector<GDBusMethodInvocation*> held_;
+  std::vector<DBusMessage*> held_;  // on the serving thread until it ends
+  std::atomic<bool> stop_ = false;
+  std::thread serving_;
 };
 
 bool isDark(const QWidget& w) { return w.palette().color(QPalette::Window).lightness() < 128; }
@@ -206,7 +230,7 @@ TEST(AppearancePortal, DarkAskedGivesADarkWindowAtStartAndOnEachChange) {
     EXPECT_TRUE(waitUntil([&] { return isDark(w.window) == step.dark; }));
   }
   EXPECT_EQ(w.core.dotLook().ring, rgb(0, 0, 0));
-  EXPECT_EQ(portal.reads, 1) << "read once, then followed";
+  EXPECT_EQ(portal.reads.load(), 1) << "read once, then followed";
 }
 
 // GNOME's high contrast: the rings held on while it is set, at start and on change, and the
