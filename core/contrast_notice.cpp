@@ -69,9 +69,11 @@ std::optional<ContrastNotice> contrastNotice(Colour on, Colour off, Colour windo
                 "below the 3:1 needed.",
                 ratioText(lit.ratio), visionName(lit.vision));
   if (!ringsOn) {
+    // Appended in two steps: GCC 12's -O3 mistakes `" " + string` for an overlapping copy.
+    notice.text += ' ';
     // TRANSLATORS: %1 is the Options menu item "Unlit Dots as Rings", without its access key.
-    notice.text += " " + i18n("%1 in the Options menu tells them apart by shape.",
-                              withoutAccessLetter(ringsCaption));
+    notice.text += i18n("%1 in the Options menu tells them apart by shape.",
+                        withoutAccessLetter(ringsCaption));
     notice.action = i18nc("contrast notice button", "Draw Rings");
   }
   return notice;
