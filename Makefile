@@ -13,7 +13,9 @@ PKG_BUILD  ?= build-package
 JOBS       ?= $(shell nproc)
 # Tests side by side. The real-window tests mostly wait on their own displays and servers,
 # but twice as many as there are processors left the browser test, now and then, never
-# hearing that the clock had gone (not yet understood): one per processor.
+# hearing that the clock had gone: one per processor. (That test watched the browser's
+# descriptor number, which the next file the web engine opens takes once it is closed; it
+# now watches the socket itself.)
 TEST_JOBS  ?= $(JOBS)
 PREFIX     ?= /usr/local
 # Empty: whatever the build folder was configured with (off for a new one).

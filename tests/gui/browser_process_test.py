@@ -53,12 +53,17 @@ def settled_rss_kb(pid, timeout=20):
 
 
 def clock_link(pid):
-    """The browser's end of its socket to the clock, or None once the browser has let it
-    go (it closes it when it finds the clock gone)."""
+    """The browser's end of its socket to the clock ("socket:[inode]"), or None once the
+    browser has let it go (it closes it when it finds the clock gone). The socket, not the
+    descriptor's number: the web engine opens files all the time, and the first of them
+    after the close takes the freed number."""
     with open(f"/proc/{pid}/cmdline", "rb") as f:
         args = f.read().decode(errors="replace").split("\0")
     fd = next((a.split("=", 1)[1] for a in args if a.startswith("--clock-fd=")), None)
-    return fd if fd is not None and os.path.exists(f"/proc/{pid}/fd/{fd}") else None
+    try:
+        return os.readlink(f"/proc/{pid}/fd/{fd}") if fd is not None else None
+    except OSError:
+        return None
 
 
 def maps_web_engine(pid):
@@ -131,11 +136,14 @@ def outlives_the_clock(work, build, xvfb, report):
                                      "the browser process")[0]
         window = desktop.wait_until(lambda: browser_windows(xvfb.display, browser), 60, 0.2,
                                     "the browser window")[0]
+        link = clock_link(browser)
+        report.check("the browser holds its socket to the clock",
+                     link is not None and link.startswith("socket:"), str(link))
         desktop.press(xvfb.display, clock, "alt+F4")
         proc.wait(timeout=10)
         # The browser finds the clock gone when its socket closes; it lets the socket go
         # then, and would end then if it ended with the clock.
-        desktop.wait_until(lambda: not alive(browser) or clock_link(browser) is None, 10, 0.05,
+        desktop.wait_until(lambda: not alive(browser) or clock_link(browser) != link, 10, 0.05,
                            "the browser to find the clock gone")
         report.check("closing the clock leaves the browser window open",
                      alive(browser) and window in browser_windows(xvfb.display, browser))
