@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/lines.h"
+
 namespace tessaron {
 
 namespace {
@@ -195,10 +197,7 @@ AutostartEntry readAutostartEntry(std::string_view contents, const std::string& 
   bool inMainGroup = false, hidden = false, disabled = false;
   std::optional<std::string_view> exec;
   while (!contents.empty()) {
-    const std::size_t end = contents.find('\n');
-    std::string_view line = contents.substr(0, end);
-    contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = takeLine(contents);
     if (line.empty() || line.front() == '#') continue;
     if (line.front() == '[') {
       inMainGroup = line == "[Desktop Entry]";

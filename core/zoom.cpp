@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/lines.h"
+
 namespace tessaron {
 
 int stepZoom(int percent, int direction) {
@@ -19,15 +21,6 @@ int stepZoom(int percent, int direction) {
 }
 
 namespace {
-
-// The next line of `text` without its line end, and `text` moved past it.
-std::string_view takeLine(std::string_view& text) {
-  const std::size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
-  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
 
 std::optional<int> parseZoom(std::string_view line) {
   constexpr std::string_view kKey = "zoom=";
